@@ -1,0 +1,2 @@
+// Desktop entry: placeholder until the SDL host lands.
+int main() { return 0; }

@@ -1,0 +1,19 @@
+#include "platform/core/frame_loop.hpp"
+
+namespace plat {
+
+double FrameLoop::step(double real_dt) {
+    if (real_dt > MAX_DELTA) real_dt = MAX_DELTA;
+    if (real_dt < 0) real_dt = 0;
+    // Pre-draw stages first too, so hit tests see this frame's layout.
+    for (auto& s : pre_draw_) s(0.0);
+    dispatching_.swap(events_);
+    for (auto& e : dispatching_) tree_.dispatch_input(e);
+    dispatching_.clear();
+    tree_.advance(real_dt);
+    for (auto& s : late_) s(real_dt);
+    for (auto& s : pre_draw_) s(real_dt);
+    return real_dt;
+}
+
+}  // namespace plat

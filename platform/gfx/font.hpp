@@ -1,0 +1,58 @@
+#pragma once
+// Font: a TrueType face (stb_truetype) with a glyph atlas, plus an optional
+// extra spacing after every glyph (a "tracked" variant shares the face).
+// Measuring works without any renderer, so layout runs headless.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.hpp"
+#include "platform/gfx/texture.hpp"
+
+namespace plat {
+
+class FontFace;  // the loaded file and its glyph caches (font.cpp)
+
+class Font {
+public:
+    /// Loads a .ttf file; null (and one line on stderr naming the file) when it is missing or bad.
+    static std::shared_ptr<Font> load(const std::string& path);
+    /// The toolkit's default face (DejaVu Sans, packaged under assets/fonts/).
+    static std::shared_ptr<Font> default_font();
+
+    /// The same face with `extra` pixels after every glyph. Variants share the atlas.
+    std::shared_ptr<Font> with_spacing(float extra) const;
+    float spacing() const { return spacing_; }
+
+    float ascent(float size) const;
+    float descent(float size) const;   ///< positive distance below the baseline
+    float line_height(float size) const;
+    /// Width of the text (the spacing counts after every glyph) and the line height.
+    Vec2 measure(std::string_view utf8, float size) const;
+    bool has_glyph(char32_t cp) const;
+
+    struct GlyphQuad {
+        Rect2 rect;  ///< in the caller's units, relative to the origin
+        Rect2 uv;    ///< normalised atlas coordinates
+    };
+    /// Glyph quads for `utf8` with the baseline's start at `origin`. `raster_scale` is the
+    /// number of device pixels per unit, so text stays sharp when the frame is scaled up.
+    void layout(std::string_view utf8, float size, Vec2 origin, float raster_scale,
+                std::vector<GlyphQuad>& out) const;
+    /// The single-channel atlas holding every glyph rasterised so far.
+    const TextureRef& atlas() const;
+
+    explicit Font(std::shared_ptr<FontFace> face, float spacing = 0) : face_(std::move(face)), spacing_(spacing) {}
+
+private:
+    std::shared_ptr<FontFace> face_;
+    float spacing_ = 0;
+};
+
+using FontRef = std::shared_ptr<Font>;
+
+/// Decodes the next UTF-8 code point at `i` (advancing it); invalid bytes give U+FFFD.
+char32_t utf8_next(std::string_view s, std::size_t& i);
+
+}  // namespace plat

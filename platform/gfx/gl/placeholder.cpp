@@ -1,0 +1,1 @@
+namespace plat { int gl_placeholder() { return 0; } }

@@ -1,0 +1,47 @@
+#pragma once
+// Renderer: turns a FrameRecording into pixels. Two backends implement it:
+// the OpenGL ES 3.0 one (gfx/gl) and the null one (gfx/null), which draws
+// nothing and only counts, for headless runs.
+#include <optional>
+
+#include "platform/gfx/frame_recording.hpp"
+#include "platform/gfx/image.hpp"
+
+namespace plat {
+
+struct RenderStats {
+    std::size_t commands = 0;    ///< recorded commands drawn
+    std::size_t draw_calls = 0;  ///< backend draw calls issued
+    std::size_t vertices = 0;
+    std::size_t lights = 0;
+};
+
+/// How the logical frame sits in the window: logical units are scaled by
+/// `scale` and offset by `offset` device pixels (bars left/right on wide windows).
+struct ViewportFit {
+    Vec2 window_px{960, 540};   ///< drawable size in device pixels
+    Vec2 logical{960, 540};     ///< visible logical size: 960 wide, 540 or taller
+    float scale = 1;
+    Vec2 offset;
+
+    /// Fits a 960-wide frame: wider windows keep 960 × 540 with side bars; taller
+    /// windows keep the width and grow the visible height.
+    static ViewportFit fit(Vec2 window_px, Vec2 design = {960, 540});
+    Vec2 to_logical(Vec2 px) const { return {(px.x - offset.x) / scale, (px.y - offset.y) / scale}; }
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    /// Draws the frame into the window's back buffer (or the off-screen surface of a headless GL host).
+    virtual void render(const FrameRecording& frame, const ViewportFit& fit) = 0;
+    /// Draws the frame into a new off-screen image of the given pixel size (share cards, tests).
+    virtual std::optional<Image> render_to_image(const FrameRecording& frame, int width, int height) = 0;
+    /// The image last drawn by render(), read back (window capture).
+    virtual std::optional<Image> capture() = 0;
+    virtual RenderStats stats() const = 0;
+    /// Backend name for logs ("gl", "null").
+    virtual const char* name() const = 0;
+};
+
+}  // namespace plat

@@ -1,0 +1,52 @@
+#pragma once
+// Files: the per-user data folder and the packaged files.
+//
+// User files are replaced atomically: write name.tmp, fsync, keep the previous
+// good file as name.bak, rename over name, fsync the folder. A reader that
+// finds a file it cannot parse keeps it aside as name.corrupt-<unix seconds>.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+class Files {
+public:
+    /// `user_dir` is created on the first write; packaged files are looked up in
+    /// `package_roots` in order.
+    Files(std::filesystem::path user_dir, std::vector<std::filesystem::path> package_roots);
+
+    /// $XDG_DATA_HOME/mirkhaven, else ~/.local/share/mirkhaven.
+    static std::filesystem::path default_user_dir(std::string_view app = "mirkhaven");
+    /// The executable's folder, then the source tree this build came from.
+    static std::vector<std::filesystem::path> default_package_roots(const char* argv0);
+
+    const std::filesystem::path& user_dir() const { return user_dir_; }
+    std::filesystem::path user_path(std::string_view name) const { return user_dir_ / name; }
+
+    std::optional<std::string> read_user(std::string_view name) const;
+    /// Atomic replace (see above). False, with one line on stderr, when it failed;
+    /// the old file is then untouched.
+    bool write_user(std::string_view name, std::string_view content);
+    bool user_exists(std::string_view name) const;
+    bool remove_user(std::string_view name);
+    bool rename_user(std::string_view from, std::string_view to);
+    bool copy_user(std::string_view from, std::string_view to);
+    /// Creates a folder (and its parents) inside the user folder.
+    bool make_user_dir(std::string_view rel);
+    /// Copies a file anywhere; false when it fails.
+    static bool copy_file(const std::filesystem::path& from, const std::filesystem::path& to);
+
+    /// Absolute path of a packaged file ("assets/fonts/pirata.ttf", "data/events.json").
+    std::optional<std::filesystem::path> find_package(std::string_view rel) const;
+    std::optional<std::string> read_package(std::string_view rel) const;
+    const std::vector<std::filesystem::path>& package_roots() const { return roots_; }
+
+private:
+    std::filesystem::path user_dir_;
+    std::vector<std::filesystem::path> roots_;
+};
+
+}  // namespace plat

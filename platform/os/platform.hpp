@@ -1,0 +1,95 @@
+#pragma once
+// Platform: everything the game needs from its host, in one object handed to
+// the game at start. Each service is a small interface with a real
+// implementation per host and a test one (os/headless_services.hpp).
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.hpp"
+#include "platform/core/signal.hpp"
+#include "platform/os/clock.hpp"
+
+namespace plat {
+
+class SceneTree;
+class Renderer;
+class Files;
+class Mixer;
+class Http;
+class WebHost;
+
+/// The window or page as the game sees it, in logical units.
+class Display : public Object {
+public:
+    virtual ~Display() = default;
+    /// Visible logical area: 960 wide, 540 or taller.
+    virtual Vec2 visible_size() const = 0;
+    /// The part of the visible area not covered by notches or rounded corners.
+    virtual Rect2 safe_area() const { Vec2 s = visible_size(); return {0, 0, s.x, s.y}; }
+    virtual void set_frame_cap(int fps) = 0;
+    virtual int frame_cap() const = 0;
+    virtual bool has_touch_screen() const { return false; }
+    /// Phones (natively or in a page): the run shows touch buttons from the start.
+    virtual bool is_mobile() const { return false; }
+    /// Raised whenever the visible area changes size.
+    Signal<> size_changed;
+};
+
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    virtual std::string get() const = 0;
+    virtual void set(const std::string& text) = 0;
+};
+
+class Browser {
+public:
+    virtual ~Browser() = default;
+    /// Opens the address in the system browser; false when nothing could open it.
+    virtual bool open_url(const std::string& url) = 0;
+};
+
+class Vibration {
+public:
+    virtual ~Vibration() = default;
+    virtual void vibrate(int ms) = 0;
+    /// Alternating vibration and pause lengths, starting with a vibration.
+    virtual void vibrate_pattern(std::span<const int> pattern_ms) = 0;
+};
+
+/// Process-level services: user arguments, standard output, ending the program.
+class AppControl {
+public:
+    virtual ~AppControl() = default;
+    /// The arguments after the platform's own (argv[1..] on desktop).
+    virtual const std::vector<std::string>& user_args() const = 0;
+    /// One line on standard output (a newline is added).
+    virtual void print_line(const std::string& line) = 0;
+    /// Ends the program with this status after the current frame.
+    virtual void quit(int status) = 0;
+    virtual bool quit_requested() const = 0;
+    virtual int exit_status() const = 0;
+    /// "linux", "web", "android", ...
+    virtual std::string os_name() const = 0;
+};
+
+struct Platform {
+    SceneTree& tree;
+    Renderer& renderer;
+    Display& display;
+    Clock& clock;
+    Files& files;
+    Clipboard& clipboard;
+    Browser& browser;
+    Vibration& vibration;
+    AppControl& app;
+    Mixer* mixer = nullptr;     ///< null until the audio mixer exists
+    WebHost* web = nullptr;     ///< the page bridge; null outside a page
+    Http* http = nullptr;       ///< null until the HTTP client exists
+};
+
+}  // namespace plat

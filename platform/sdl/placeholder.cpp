@@ -1,0 +1,1 @@
+namespace plat { int sdl_placeholder() { return 0; } }
