@@ -1,0 +1,108 @@
+#include "platform/os/clock.hpp"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+namespace plat {
+
+std::string CivilTime::date_key() const {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, day);
+    return buf;
+}
+
+// Howard Hinnant's civil-calendar algorithms (proleptic Gregorian).
+std::int64_t Clock::days_from_civil(int y, int m, int d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153u * unsigned(m + (m > 2 ? -3 : 9)) + 2u) / 5u + unsigned(d) - 1u;
+    const unsigned doe = yoe * 365u + yoe / 4u - yoe / 100u + doy;
+    return era * 146097 + std::int64_t(doe) - 719468;
+}
+
+void Clock::civil_from_days(std::int64_t z, int& y, int& m, int& d) {
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = int(doy - (153 * mp + 2) / 5 + 1);
+    m = int(mp < 10 ? mp + 3 : mp - 9);
+    y = int(std::int64_t(yoe) + era * 400 + (m <= 2));
+}
+
+CivilTime Clock::utc_time(std::int64_t unix) {
+    std::int64_t days = unix >= 0 ? unix / 86400 : -((-unix + 86399) / 86400);
+    std::int64_t secs = unix - days * 86400;
+    CivilTime t;
+    civil_from_days(days, t.year, t.month, t.day);
+    t.hour = int(secs / 3600);
+    t.minute = int(secs / 60 % 60);
+    t.second = int(secs % 60);
+    t.weekday = int((days % 7 + 11) % 7);  // 1970-01-01 was a Thursday (4)
+    return t;
+}
+
+CivilTime Clock::local_time(std::int64_t unix) const {
+    std::time_t tt = static_cast<std::time_t>(unix);
+    std::tm tm{};
+    if (!localtime_r(&tt, &tm)) return utc_time(unix);
+    CivilTime t;
+    t.year = tm.tm_year + 1900;
+    t.month = tm.tm_mon + 1;
+    t.day = tm.tm_mday;
+    t.hour = tm.tm_hour;
+    t.minute = tm.tm_min;
+    t.second = tm.tm_sec;
+    t.weekday = tm.tm_wday;
+    return t;
+}
+
+std::int64_t Clock::unix_from_local(const CivilTime& t) const {
+    std::tm tm{};
+    tm.tm_year = t.year - 1900;
+    tm.tm_mon = t.month - 1;
+    tm.tm_mday = t.day;
+    tm.tm_hour = t.hour;
+    tm.tm_min = t.minute;
+    tm.tm_sec = t.second;
+    tm.tm_isdst = -1;
+    return static_cast<std::int64_t>(std::mktime(&tm));
+}
+
+namespace {
+std::int64_t steady_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+}  // namespace
+
+SystemClock::SystemClock() : start_ns_(steady_ns()) {}
+
+std::int64_t SystemClock::unix_time() const {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::uint64_t SystemClock::ticks_ms() const { return std::uint64_t((steady_ns() - start_ns_) / 1000000); }
+
+void ManualClock::set_local(int y, int m, int d, int hour, int minute, int second) {
+    CivilTime t;
+    t.year = y; t.month = m; t.day = d; t.hour = hour; t.minute = minute; t.second = second;
+    unix_ = unix_from_local(t);
+}
+
+void ManualClock::advance(double seconds) {
+    frac_ += seconds;
+    double whole = std::floor(frac_);
+    unix_ += static_cast<std::int64_t>(whole);
+    frac_ -= whole;
+    ticks_ += static_cast<std::uint64_t>(std::llround(seconds * 1000.0));
+}
+
+}  // namespace plat
