@@ -1,2 +1,0 @@
-// Keeps the game library non-empty until its first module lands.
-namespace mirk { int placeholder() { return 0; } }
