@@ -8,15 +8,17 @@ namespace mirk {
 class SaveData;
 class DarkAudio;
 class AdProvider;
-class LocalHirdProvider;
+class Viking;
+class HirdProvider;
 class LocalGiftProvider;
 
 struct Globals {
     plat::Platform& platform;
     SaveData& save_data;
-    DarkAudio* dark_audio = nullptr;     ///< the procedural audio (null until built)
+    DarkAudio& dark_audio;
+    Viking& viking;
     AdProvider* ads = nullptr;
-    LocalHirdProvider* hirds = nullptr;  ///< the warband service `Hirds`
+    HirdProvider* hirds = nullptr;       ///< the warband service `Hirds` (null until it exists)
     LocalGiftProvider* gifts = nullptr;  ///< the gifts service `Gifts`
 };
 
