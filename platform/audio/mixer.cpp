@@ -49,56 +49,55 @@ PlayerId Mixer::create_player() {
 void Mixer::destroy_player(PlayerId p) {
     Slot* s = slot_of(p);
     if (!s) return;
-    post(index_of(s), nullptr, true);
+    post(index_of(s), nullptr);
     s->live = false;
     ++s->generation;
 }
 
 // --- main-thread operations ------------------------------------------------------
 
-void Mixer::post(std::size_t i, AudioBufferRef buffer, bool restart) {
-    const std::uint64_t seq = restart ? ++next_seq_ : 0;
+void Mixer::post(std::size_t i, AudioBufferRef buffer) {
+    const std::uint64_t seq = ++next_seq_;
     if (buffer) slots_[i].held.push_back({seq, buffer});
+    {
+        std::lock_guard lock(mutex_);
+        desired_[i].buffer = buffer.get();
+        desired_[i].seq = seq;
+    }
+    prune();
+}
 
+void Mixer::prune() {
     std::array<Report, MAX_PLAYERS> report;
     std::array<std::uint64_t, MAX_PLAYERS> wanted;
     {
         std::lock_guard lock(mutex_);
-        if (restart) {
-            desired_[i].buffer = buffer.get();
-            desired_[i].seq = seq;
-        }
         report = report_;
-        for (std::size_t k = 0; k < wanted.size(); ++k) wanted[k] = desired_[k].seq;
+        for (std::size_t k = 0; k < wanted.size(); ++k) wanted[k] = desired_[k].buffer ? desired_[k].seq : 0;
     }
     // render() reads a buffer only while its play is at least keep_from and no
     // newer than what it has applied; a play it never applied and that is no
     // longer wanted will never be read. Everything else can go. The references
     // die here, outside the lock.
-    std::vector<AudioBufferRef> dropped;
     for (std::size_t k = 0; k < slots_.size(); ++k) {
-        auto& held = slots_[k].held;
         const Report& r = report[k];
-        auto keep = [&](const Slot::Held& h) {
-            return h.seq == wanted[k] || (h.seq >= r.keep_from && h.seq <= r.applied_seq);
-        };
-        for (auto& h : held)
-            if (!keep(h)) dropped.push_back(std::move(h.ref));
-        std::erase_if(held, [](const Slot::Held& h) { return !h.ref; });
+        std::erase_if(slots_[k].held, [&](const Slot::Held& h) {
+            return h.seq != wanted[k] && (h.seq < r.keep_from || h.seq > r.applied_seq);
+        });
     }
 }
 
 bool Mixer::play(PlayerId p, AudioBufferRef buffer) {
     Slot* s = slot_of(p);
     if (!s || !buffer) return false;
-    post(index_of(s), std::move(buffer), true);
+    post(index_of(s), std::move(buffer));
     return true;
 }
 
 bool Mixer::stop(PlayerId p) {
     Slot* s = slot_of(p);
     if (!s) return false;
-    post(index_of(s), nullptr, true);
+    post(index_of(s), nullptr);
     return true;
 }
 
@@ -131,7 +130,8 @@ void Mixer::set_master_mute(bool muted) {
     desired_muted_ = muted;
 }
 
-std::size_t Mixer::held_bytes() const {
+std::size_t Mixer::held_bytes() {
+    prune();
     std::size_t n = 0;
     for (const Slot& s : slots_)
         for (const auto& h : s.held) n += h.ref->bytes();

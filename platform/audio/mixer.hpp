@@ -71,8 +71,8 @@ public:
     void set_master_mute(bool muted);
     bool master_muted() const { return muted_; }
 
-    /// Buffers the mixer currently keeps alive (bytes of samples).
-    std::size_t held_bytes() const;
+    /// Bytes of the buffers the mixer still keeps alive for render().
+    std::size_t held_bytes();
 
     // --- device thread ----------------------------------------------------------
     /// Mixes the next out.size() samples. Never allocates, frees or blocks for long.
@@ -122,8 +122,10 @@ private:
     Slot* slot_of(PlayerId p);
     const Slot* slot_of(PlayerId p) const;
     std::size_t index_of(const Slot* s) const { return std::size_t(s - slots_.data()); }
-    /// Sets a player's desired record and drops the buffers render() can no longer reach.
-    void post(std::size_t i, AudioBufferRef buffer, bool restart);
+    /// Starts a buffer (null: stops) on a player's desired record, then prunes.
+    void post(std::size_t i, AudioBufferRef buffer);
+    /// Drops the buffer references render() can no longer reach.
+    void prune();
     void take_snapshot();   // render(): copy the desired records, apply them, report
     void publish_report();  // render(): report what it still reads
     void write_report();    // the report itself, with mutex_ held

@@ -139,19 +139,27 @@ std::optional<Decoded> decode(std::span<const unsigned char> bytes, std::string_
 
 #endif
 
-double sinc(double x) {
-    if (std::abs(x) < 1e-12) return 1.0;
-    const double px = std::numbers::pi * x;
-    return std::sin(px) / px;
-}
-
-// Blackman window over [-1, 1].
-double window(double x) {
-    const double a = std::numbers::pi * (x + 1.0);
-    return 0.42 - 0.5 * std::cos(a) + 0.08 * std::cos(2.0 * a);
-}
-
 std::int16_t to_i16(double v) { return std::int16_t(std::lrint(std::clamp(v * 32767.0, -32768.0, 32767.0))); }
+
+// The resampling filter: a sinc with ZEROS zero crossings on each side under a
+// Blackman window, tabulated at TABLE_STEPS points per crossing and read with
+// linear interpolation. Its pass band ends at PASS of the lower Nyquist limit,
+// so the transition band lies below that limit and nothing folds back.
+constexpr int ZEROS = 32;
+constexpr int TABLE_STEPS = 256;
+constexpr double PASS = 0.92;
+
+std::vector<double> kernel_table() {
+    std::vector<double> t(ZEROS * TABLE_STEPS + 2);
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const double u = double(i) / TABLE_STEPS;  // in zero crossings
+        if (u >= ZEROS) continue;
+        const double sinc = i == 0 ? 1.0 : std::sin(std::numbers::pi * u) / (std::numbers::pi * u);
+        const double w = 0.5 * std::numbers::pi * (1.0 + u / ZEROS);  // Blackman, centred
+        t[i] = sinc * (0.42 - 0.5 * std::cos(2 * w) + 0.08 * std::cos(4 * w));
+    }
+    return t;
+}
 
 }  // namespace
 
@@ -163,22 +171,26 @@ std::vector<std::int16_t> resample_to_mix_rate(std::span<const float> mono, int 
         for (float v : mono) out.push_back(to_i16(v));
         return out;
     }
-    const double step = double(rate) / MIX_RATE;               // input samples per output sample
-    const double cutoff = std::min(1.0, double(MIX_RATE) / rate);  // of the input's Nyquist limit
-    const double half = std::ceil(8.0 / cutoff);              // filter half-width in input samples
+    const std::vector<double> table = kernel_table();
+    const double step = double(rate) / MIX_RATE;                           // input samples per output sample
+    const double cutoff = PASS * std::min(1.0, double(MIX_RATE) / rate);  // of the input's Nyquist limit
+    const double half = ZEROS / cutoff;                                    // filter half-width, input samples
     const auto n_out = std::size_t(double(mono.size()) * MIX_RATE / rate);
     const auto n_in = std::int64_t(mono.size());
     out.reserve(n_out);
     for (std::size_t j = 0; j < n_out; ++j) {
         const double t = double(j) * step;
-        const auto lo = std::max<std::int64_t>(0, std::int64_t(std::floor(t - half)) + 1);
+        const auto lo = std::max<std::int64_t>(0, std::int64_t(std::ceil(t - half)));
         const auto hi = std::min<std::int64_t>(n_in - 1, std::int64_t(std::floor(t + half)));
         double acc = 0;
         for (std::int64_t k = lo; k <= hi; ++k) {
-            const double d = t - double(k);
-            acc += double(mono[std::size_t(k)]) * cutoff * sinc(cutoff * d) * window(d / half);
+            const double u = std::abs(t - double(k)) * cutoff * TABLE_STEPS;
+            const auto i = std::size_t(u);
+            const double frac = u - double(i);
+            const double w = table[i] + (table[i + 1] - table[i]) * frac;
+            acc += double(mono[std::size_t(k)]) * w;
         }
-        out.push_back(to_i16(acc));
+        out.push_back(to_i16(acc * cutoff));
     }
     return out;
 }

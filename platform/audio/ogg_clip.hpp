@@ -20,7 +20,7 @@ AudioBufferRef load_ogg_clip(const std::filesystem::path& path);
 AudioBufferRef decode_ogg_clip(std::span<const unsigned char> bytes, std::string_view name);
 
 /// Mono samples (full scale ±1) at `rate` converted to 16-bit at MIX_RATE by a
-/// windowed-sinc filter that removes what lies above the lower Nyquist limit.
+/// windowed-sinc filter whose pass band ends just below the lower Nyquist limit.
 std::vector<std::int16_t> resample_to_mix_rate(std::span<const float> mono, int rate);
 
 }  // namespace plat
