@@ -38,7 +38,7 @@ struct PlayerId {
 
 class Mixer {
 public:
-    static constexpr int MAX_PLAYERS = 16;
+    static constexpr int MAX_PLAYERS = 32;
     static constexpr int RAMP_SAMPLES = MIX_RATE * 5 / 1000;  ///< 5 ms: volume and mute changes
     static constexpr int FADE_SAMPLES = MIX_RATE * 2 / 1000;  ///< 2 ms: starts, stops, replacements
 
