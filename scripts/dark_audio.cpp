@@ -26,15 +26,51 @@ constexpr double DRUM_THRESHOLD = 0.02;
 constexpr double DRUM_CALM_PERIOD = 1.7, DRUM_DANGER_PERIOD = 0.42;
 constexpr double DRUM_CALM_DB = -22, DRUM_DB_RANGE = 12;
 
-// The drone before the final ×0.5: three partials under a slow swell.
-double drone_partials(double t) {
-    const double v = 0.34 * std::sin(TAU * 55.0 * t) + 0.2 * std::sin(TAU * 82.5 * t + 0.7) +
-                     0.1 * std::sin(TAU * 110.3 * t + 1.9);
-    return v * (0.72 + 0.28 * std::sin(TAU * 0.11 * t));
-}
+// sin(2π f t + phase) at t = t0 + k / RATE for k = 0, 1, 2, ...: a phasor turned
+// by one sample's angle each step, set back on the exact value every 512
+// samples so rounding never builds up. Five of these make the drone several
+// times faster than calling sin per sample.
+class Sine {
+public:
+    Sine(double hz, double phase, double t0)
+        : step_(TAU * hz / RATE), start_(TAU * hz * t0 + phase), rs_(std::sin(step_)), rc_(std::cos(step_)) {
+        anchor();
+    }
+    double next() {
+        const double v = s_;
+        if (++k_ % 512 == 0) {
+            anchor();
+        } else {
+            const double s = s_ * rc_ + c_ * rs_;
+            c_ = c_ * rc_ - s_ * rs_;
+            s_ = s;
+        }
+        return v;
+    }
 
-// The wind's breathing, 0..1.
-double drone_breath(double t) { return 0.5 + 0.5 * std::sin(TAU * 0.07 * t + 2.0); }
+private:
+    void anchor() {
+        const double a = start_ + step_ * double(k_);
+        s_ = std::sin(a);
+        c_ = std::cos(a);
+    }
+    double step_, start_, rs_, rc_;
+    double s_ = 0, c_ = 1;
+    std::uint64_t k_ = 0;
+};
+
+// The drone's slow-moving parts from time t0 on: three partials under a slow
+// swell (before the final ×0.5), and the wind's breathing (0..1).
+struct DroneVoices {
+    explicit DroneVoices(double t0)
+        : p55(55.0, 0.0, t0), p82(82.5, 0.7, t0), p110(110.3, 1.9, t0), swell(0.11, 0.0, t0), breathing(0.07, 2.0, t0) {}
+    void next(double& tonal, double& breath) {
+        const double v = 0.34 * p55.next() + 0.2 * p82.next() + 0.1 * p110.next();
+        tonal = v * (0.72 + 0.28 * swell.next());
+        breath = 0.5 + 0.5 * breathing.next();
+    }
+    Sine p55, p82, p110, swell, breathing;
+};
 
 bool valid_voice_id(std::string_view id) {
     return !id.empty() && std::all_of(id.begin(), id.end(), [](char c) {
@@ -109,16 +145,18 @@ std::vector<std::int16_t> DarkSynth::drone() {
     // into the formula at t − 9 s, the run-up to its own first sample, so the
     // end meets the start sample for sample.
     const std::size_t seam = sample_count(DRONE_SEAM_SECONDS);
+    DroneVoices now(0.0), before(double(n - seam) / RATE - DRONE_SECONDS);
     std::vector<std::int16_t> out(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const double t = double(i) / RATE;
-        double tonal = drone_partials(t), breath = drone_breath(t);
+        double tonal, breath;
+        now.next(tonal, breath);
         if (i >= n - seam) {
+            double tonal_before, breath_before;
+            before.next(tonal_before, breath_before);
             const double x = double(i - (n - seam)) / double(seam);
             const double w = 0.5 - 0.5 * std::cos(std::numbers::pi * x);
-            const double before = t - DRONE_SECONDS;
-            tonal = tonal * (1.0 - w) + drone_partials(before) * w;
-            breath = breath * (1.0 - w) + drone_breath(before) * w;
+            tonal = tonal * (1.0 - w) + tonal_before * w;
+            breath = breath * (1.0 - w) + breath_before * w;
         }
         out[i] = pack_sample((tonal + wind[i] * breath * 1.4) * 0.5);
     }

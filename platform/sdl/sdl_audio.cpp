@@ -1,6 +1,8 @@
 #include "platform/sdl/sdl_audio.hpp"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <span>
@@ -17,12 +19,39 @@ void pull(void* user, Uint8* stream, int len) {
         std::span(reinterpret_cast<std::int16_t*>(stream), std::size_t(len) / sizeof(std::int16_t)));
 }
 
+// While opening a device, sound libraries below SDL (ALSA above all) print
+// their own complaints on stderr; SDL reports the cause anyway, so they are
+// sent to /dev/null and the caller prints one line of its own.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 }  // namespace
 
 SdlAudioDevice::SdlAudioDevice(Mixer& mixer, std::uint32_t id, std::string driver)
     : mixer_(mixer), id_(id), driver_(std::move(driver)) {}
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(Mixer& mixer, std::string* error) {
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (error) *error = SDL_GetError();
         return nullptr;

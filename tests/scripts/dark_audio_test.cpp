@@ -5,15 +5,9 @@
 #include <filesystem>
 #include <numbers>
 
-#include "platform/audio/mixer.hpp"
-#include "platform/audio/ogg_clip.hpp"
+#include "platform/audio/headless_audio_platform.hpp"
 #include "platform/audio/pcm_analysis.hpp"
-#include "platform/audio/silent_device.hpp"
 #include "platform/audio/wav.hpp"
-#include "platform/core/scene_tree.hpp"
-#include "platform/gfx/null/null_renderer.hpp"
-#include "platform/os/files.hpp"
-#include "platform/os/platform.hpp"
 #include "scripts/dark_audio.hpp"
 
 using namespace mirk;
@@ -24,48 +18,13 @@ namespace {
 constexpr int RATE = plat::MIX_RATE;
 constexpr double TAU = 2 * std::numbers::pi;
 
-struct StubDisplay : plat::Display {
-    plat::Vec2 visible_size() const override { return {960, 540}; }
-    void set_frame_cap(int) override {}
-    int frame_cap() const override { return 60; }
-};
-struct StubClipboard : plat::Clipboard {
-    std::string get() const override { return {}; }
-    void set(const std::string&) override {}
-};
-struct StubBrowser : plat::Browser {
-    bool open_url(const std::string&) override { return false; }
-};
-struct StubVibration : plat::Vibration {
-    void vibrate(int) override {}
-    void vibrate_pattern(std::span<const int>) override {}
-};
-struct StubApp : plat::AppControl {
-    const std::vector<std::string>& user_args() const override { return args; }
-    void print_line(const std::string&) override {}
-    void quit(int) override {}
-    bool quit_requested() const override { return false; }
-    int exit_status() const override { return 0; }
-    std::string os_name() const override { return "linux"; }
-    std::vector<std::string> args;
-};
-
-fs::path scratch_dir(const char* name) {
-    fs::path p = fs::path(MK_TEST_BINARY_DIR) / "dark_audio_test" / name;
-    fs::remove_all(p);
-    fs::create_directories(p / "assets/voice");
-    return p;
-}
-
 fs::path test_clip(const char* name) { return fs::path(MK_SOURCE_DIR) / "tests/platform/audio/clips" / name; }
 
-/// A headless world around one DarkAudio: a tree, a stepped clock, a package
-/// folder for voice clips, a mixer pulled by a silent device, and a profile
-/// mute setting that counts its saves.
-struct World {
+/// One DarkAudio in a headless world, with a profile mute setting that counts its saves.
+struct World : audio_test::HeadlessAudioPlatform {
     explicit World(const char* name, bool with_mixer = true, bool stored_muted = false)
-        : root(scratch_dir(name)), files(root / "user", {root}), muted(stored_muted) {
-        platform.mixer = with_mixer ? &mixer : nullptr;
+        : HeadlessAudioPlatform(fs::path(MK_TEST_BINARY_DIR) / "dark_audio_test" / name, with_mixer),
+          muted(stored_muted) {
         audio = tree.root().emplace_child<DarkAudio>(platform, setting());
     }
     // The sound object goes before the mixer it plays on.
@@ -76,30 +35,7 @@ struct World {
                     ++saves;
                 }};
     }
-    /// Frames of the tree with the clock and the device following (20 ms
-    /// frames: the manual clock counts whole milliseconds per step).
-    void run(double seconds, double delta = 0.02) {
-        for (double t = 0; t < seconds - 1e-9; t += delta) {
-            clock.advance(delta);
-            tree.advance(delta);
-            device.pull_seconds(delta);
-        }
-    }
-    void add_clip(const std::string& id, const fs::path& from) { fs::copy_file(from, root / "assets/voice" / (id + ".ogg")); }
 
-    fs::path root;
-    plat::SceneTree tree;
-    plat::NullRenderer renderer;
-    StubDisplay display;
-    plat::ManualClock clock;
-    plat::Files files;
-    StubClipboard clipboard;
-    StubBrowser browser;
-    StubVibration vibration;
-    StubApp app;
-    plat::Mixer mixer;
-    plat::SilentAudioDevice device{mixer};
-    plat::Platform platform{tree, renderer, display, clock, files, clipboard, browser, vibration, app};
     bool muted;
     int saves = 0;
     DarkAudio* audio = nullptr;
@@ -239,7 +175,8 @@ TEST(DarkAudio, DroneLoopsWithoutASeamAndKeepsItsSound) {
     // (|lp| ≤ 1, times the wind's 1.4 and the final 0.5).
     for (std::size_t i = 0; i < 2000; ++i)
         ASSERT_LE(std::abs(drone[i] - plain[i]), 32767 * 0.7 * std::pow(0.985, double(i + 1)) + 1) << i;
-    for (std::size_t i = 2000; i < n - seam; ++i) ASSERT_EQ(drone[i], plain[i]) << i;
+    // (±1: the drone's sines are computed by rotation, and a cut toward zero may fall either side.)
+    for (std::size_t i = 2000; i < n - seam; ++i) ASSERT_NEAR(drone[i], plain[i], 1) << i;
     // The loop point: the end meets the start like any two neighbouring samples.
     const int inner = pcm::max_step(drone);
     const int seam_jump = std::abs(int(drone[0]) - int(drone[n - 1]));
