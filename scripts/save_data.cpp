@@ -149,7 +149,7 @@ ordered_json SaveData::to_save_json() const {
     j["achievements"] = std::move(ach);
     j["board_distance"] = board_json(board_distance, "d");
     j["board_shards"] = board_json(board_shards, "s");
-    j["ghost"] = ordered_json::parse(ghost.dump());  // keeps the record's own key order out of it
+    j["ghost"] = ordered_json(ghost);
     j["tutorial_seen"] = tutorial_seen;
     j["fx_high"] = fx_high;
     j["version"] = SAVE_VERSION;
@@ -160,7 +160,7 @@ bool SaveData::save_game() {
     // Files::write_user replaces the file atomically and keeps the previous one as .bak;
     // on failure it prints one line and leaves the old file, and the profile stays in
     // memory for the next save.
-    bool ok = files_.write_user(SAVE_FILE, to_save_json().dump());
+    bool ok = files_.write_user(SAVE_FILE, detail::dump_text(to_save_json()));
     if (ok) ++save_count_;
     mirror_to_web();
     return ok;
@@ -347,7 +347,7 @@ void SaveData::_load_from(const ordered_json& root) {
     }
     if (auto a = array("board_distance")) board_distance = board_list(*a, "d");
     if (auto a = array("board_shards")) board_shards = board_list(*a, "s");
-    if (auto o = object("ghost")) ghost = nlohmann::json::parse(o->dump());
+    if (auto o = object("ghost")) ghost = nlohmann::json(*o);
     truth("tutorial_seen", tutorial_seen);
     truth("fx_high", fx_high);
 
@@ -380,7 +380,7 @@ void SaveData::load_game() {
     if (files_.user_exists(bak) && parses_as_object(files_.read_user(bak), backup, bak_why)) {
         _load_from(backup);
         // Put the backup back in place so the next start finds a good file even without a save.
-        files_.write_user(name, backup.dump());
+        files_.write_user(name, detail::dump_text(backup));
         warn(name + " could not be loaded (" + why + "); " + kept + " and loaded " + bak);
         return;
     }
