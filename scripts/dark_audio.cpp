@@ -8,11 +8,7 @@
 #include "platform/audio/ogg_clip.hpp"
 #include "platform/os/files.hpp"
 #include "platform/os/platform.hpp"
-
-#if __has_include("scripts/save_data.hpp")
 #include "scripts/save_data.hpp"
-#define MK_HAVE_SAVE_DATA 1
-#endif
 
 namespace mirk {
 
@@ -178,19 +174,17 @@ std::vector<std::int16_t> DarkSynth::drum() {
 
 // --- DarkAudio ----------------------------------------------------------------------------
 
-#ifdef MK_HAVE_SAVE_DATA
 namespace {
 MuteSetting profile_mute(SaveData& save) {
-    return {[&save] { return bool(save.muted); },
+    return {[&save] { return save.muted; },
             [&save](bool m) {
                 save.muted = m;
-                save.save_game();
+                save.save_game();  // a failed save says so on stderr; the setting stays in memory
             }};
 }
 }  // namespace
 
 DarkAudio::DarkAudio(plat::Platform& platform, SaveData& save) : DarkAudio(platform, profile_mute(save)) {}
-#endif
 
 DarkAudio::DarkAudio(plat::Platform& platform, MuteSetting mute)
     : Node("DarkAudio"), platform_(platform), mute_(std::move(mute)) {

@@ -9,6 +9,7 @@
 #include "platform/audio/pcm_analysis.hpp"
 #include "platform/audio/wav.hpp"
 #include "scripts/dark_audio.hpp"
+#include "scripts/save_data.hpp"
 
 using namespace mirk;
 namespace fs = std::filesystem;
@@ -424,6 +425,30 @@ TEST(DarkAudio, MuteSilencesEveryPlayerAndIsKeptInTheProfile) {
     again.audio->apply_mute();
     EXPECT_TRUE(again.mixer.master_muted());
     EXPECT_EQ(again.saves, 1);
+}
+
+TEST(DarkAudio, MuteSurvivesARestartThroughTheSaveFile) {
+    audio_test::HeadlessAudioPlatform host(fs::path(MK_TEST_BINARY_DIR) / "dark_audio_test" / "profile");
+    {
+        SaveData save(host.files, host.clock);
+        save.load_game();
+        DarkAudio audio(host.platform, save);
+        EXPECT_FALSE(audio.muted());
+        audio.set_muted(true);
+    }
+    const auto text = host.files.read_user("mirkhaven_save.json");
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("\"muted\":true"), std::string::npos) << *text;
+    // The next start reads the profile and is silent from the first sample.
+    SaveData save(host.files, host.clock);
+    save.load_game();
+    ASSERT_TRUE(save.muted);
+    DarkAudio audio(host.platform, save);
+    EXPECT_TRUE(audio.muted());
+    EXPECT_TRUE(host.mixer.master_muted());
+    host.device.set_recording(true);
+    host.device.pull(RATE);
+    EXPECT_EQ(pcm::peak(host.device.recorded()), 0.0);
 }
 
 TEST(DarkAudio, EverythingAtOnceSaturatesInsteadOfWrapping) {
