@@ -177,12 +177,13 @@ void Mixer::take_snapshot() {
         }
         if (d.seq == t.seen_seq) continue;
         t.seen_seq = d.seq;
-        // The sound in progress fades out as a tail; one that never got past
-        // silence simply goes.
+        // The sound in progress fades out as a tail, in a free tail slot or
+        // else over the quietest tail; one that never got past silence simply goes.
         if (t.current.data && t.current.fade > 0) {
-            Voice* tail = &t.tails[0];
-            for (Voice& v : t.tails)
-                if (!v.data || v.fade < tail->fade) tail = &v;
+            auto tail = std::find_if(t.tails.begin(), t.tails.end(), [](const Voice& v) { return !v.data; });
+            if (tail == t.tails.end())
+                tail = std::min_element(t.tails.begin(), t.tails.end(),
+                                        [](const Voice& a, const Voice& b) { return a.fade < b.fade; });
             *tail = t.current;
             tail->fade_step = -FADE_STEP;
         }

@@ -8,7 +8,8 @@
 // side holds for a few copies only. render() takes a snapshot at the start of
 // each call and reports back which buffers it still reads; it never allocates
 // or frees. The main thread owns the buffer references and drops one only
-// after render() has said it is done with it.
+// after render() has said it is done with it. The device that calls render()
+// is closed before the mixer is destroyed.
 //
 // Sound. Volumes are set in dB and converted to a gain once. Gain changes
 // (volume, master mute) ramp linearly over RAMP_SAMPLES; a sound that starts
