@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <new>
 #include <cmath>
 #include <fstream>
 #include <thread>
@@ -11,6 +13,23 @@
 #include "platform/audio/wav.hpp"
 
 using namespace plat;
+
+// Counts the heap operations of the thread that asks for it.
+namespace {
+thread_local bool counting_heap = false;
+thread_local int heap_ops = 0;
+}  // namespace
+
+void* operator new(std::size_t n) {
+    if (counting_heap) ++heap_ops;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    if (counting_heap && p) ++heap_ops;
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -200,6 +219,33 @@ TEST(Mixer, BuffersLiveUntilRenderIsDoneWithThem) {
     EXPECT_LE(m.held_bytes(), 4u * 4000 * sizeof(std::int16_t));
     const auto out = render(m, 200);
     EXPECT_EQ(out[150], 7);
+}
+
+TEST(Mixer, RenderNeitherAllocatesNorFrees) {
+    Mixer m;
+    PlayerId a = m.create_player(), b = m.create_player();
+    std::vector<std::int16_t> out(300);
+    auto render_counted = [&] {
+        counting_heap = true;
+        m.render(out);
+        counting_heap = false;
+    };
+    // Starts, loops, replacements with tails, a one-shot running out, stops,
+    // volume ramps and mute, each followed by a render.
+    m.play(a, constant(1000, 5000, true));
+    render_counted();
+    for (int i = 0; i < 20; ++i) {
+        m.play(b, constant(std::int16_t(500 + i), 100 + 37 * i));
+        render_counted();
+        m.set_volume_db(a, -i);
+        render_counted();
+    }
+    m.stop(b);
+    m.set_master_mute(true);
+    render_counted();
+    m.destroy_player(a);
+    render_counted();
+    EXPECT_EQ(heap_ops, 0);
 }
 
 TEST(Mixer, MainThreadAndDeviceThreadRunTogether) {
