@@ -363,9 +363,9 @@ def draw_morvath(seed=21):
     ex, ey = MORVATH_EYE
 
     # far arm, reaching highest, behind everything
-    far_sh, far_el, far_wr = (-8, 300), (44, 214), (118, 214)
+    far_sh, far_el, far_wr = (-8, 300), (44, 214), (112, 216)
     _bone_arm(sp, F, far_sh, far_el, far_wr, 0.55, noise)
-    _claw(sp, F, far_wr, (1.0, 0.15), 0.28, 44, 0.55, noise)
+    _claw(sp, F, far_wr, (1.0, 0.15), 0.28, 40, 0.55, noise)
 
     # antlers behind the head, branching back and up
     def antler(base, pts, shade, r0=6.0):
@@ -478,10 +478,10 @@ def draw_morvath(seed=21):
     sp.paint(hood, mul(SHROUD, 1.1), bevel=8, bulge=8, tex=(noise, 6, 0.3))
 
     # near arm: the long reach towards the runner
-    near_sh, near_el, near_wr = (16, 302), (86, 240), (150, 268)
+    near_sh, near_el, near_wr = (16, 302), (80, 240), (128, 264)
     sp.paint(Ellipse(F(*near_sh), 16, 14, 0.6), mul(SHROUD, 1.15), bevel=8, bulge=8, tex=(noise, 6, 0.3))
     _bone_arm(sp, F, near_sh, near_el, near_wr, 1.0, noise)
-    _claw(sp, F, near_wr, (1.0, -0.05), 0.3, 46, 1.0, noise)
+    _claw(sp, F, near_wr, (1.0, -0.05), 0.3, 40, 1.0, noise)
     # shroud sleeve hanging from the upper arm
     sleeve_top = [lerp2(near_sh, near_el, t) for t in (0.15, 0.32, 0.5, 0.68, 0.85)]
     sp.paint(blob(F.pts([near_sh, near_el, (70, 230), (40, 240), (16, 270)])), mul(SHROUD, 1.05),

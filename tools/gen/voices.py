@@ -1,4 +1,4 @@
-"""The voice clips: espeak-ng speaks each line, sox turns it into the deep,
+"""The voice clips (written by generate_all.py): espeak-ng speaks each line, sox turns it into the deep,
 reverberant voice of the mound and writes mono Ogg Vorbis.
 
 Each clip is made in three sox passes: the dry voice pitched down with a
@@ -11,7 +11,6 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 
 # id -> what the voice says. Ids are the names the game plays them by.
 LINES = [
@@ -71,21 +70,11 @@ def make_clip(text, out_path, tmp):
          'fade', 'q', '0.005', '-0', '0.25', 'gain', '-n', '-1'])
 
 
-def generate(out_dir):
-    os.makedirs(out_dir, exist_ok=True)
+def tools_present():
+    """True when espeak-ng and sox are installed; else one line on stderr."""
     for tool in ('espeak-ng', 'sox', 'soxi'):
         if shutil.which(tool) is None:
             print('voices: %s not found (Debian packages espeak-ng, sox, libsox-fmt-all)' % tool,
                   file=sys.stderr)
             return False
-    with tempfile.TemporaryDirectory(prefix='mk-voice-') as tmp:
-        for clip_id, text in LINES:
-            make_clip(text, os.path.join(out_dir, clip_id + '.ogg'), tmp)
     return True
-
-
-if __name__ == '__main__':
-    if len(sys.argv) != 2:
-        print('usage: voices.py OUT_DIR', file=sys.stderr)
-        sys.exit(2)
-    sys.exit(0 if generate(sys.argv[1]) else 1)
