@@ -495,8 +495,8 @@ def draw_morvath(seed=21):
 # anchor at its centre.
 
 RAVEN_W, RAVEN_H = 160, 128
-FEATHER = (0.09, 0.09, 0.11)
-SHEEN = (0.19, 0.21, 0.32)
+FEATHER = (0.11, 0.11, 0.13)
+SHEEN = (0.22, 0.25, 0.38)
 
 
 def _sheen(y_top, y_bot):

@@ -410,6 +410,11 @@ class Sprite:
         cov = down(self.cov)
         pm = down(self.col * self.cov[..., None])
         col = pm / np.maximum(cov, 1e-6)[..., None]
+        # transparent pixels take the colour of the figure next to them, so that
+        # filtering the straight-alpha image never pulls a dark fringe in
+        spread = np.maximum(blur(cov, 2.0), 1e-6)[..., None]
+        bleed = np.stack([blur(pm[..., i], 2.0) for i in range(3)], axis=-1) / spread
+        col = np.where((cov < 0.5 / 255)[..., None], bleed, col)
         height = down(self.height * self.cov)
         self.glow_final = down(self.glow)
         # crevices (the surface lower than its surroundings) darken the albedo
