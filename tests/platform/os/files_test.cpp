@@ -168,12 +168,13 @@ TEST(FilesTest, KilledMidSaveTheFileIsAlwaysWholeOldOrNew) {
         return j.dump();
     };
     const std::string docs[] = {document(1), document(2), document(3)};
+    for (auto& d : docs) ASSERT_FALSE(nlohmann::json::parse(d, nullptr, false).is_discarded());
     Files files(dir.path(), {});
     ASSERT_TRUE(files.write_user("save.json", docs[0]));
 
     std::mt19937 rng(12345);
     std::uniform_int_distribution<int> wait_us(0, 30000);
-    int saves_seen = 0;
+    int saves_seen = 0, torn_moments = 0;
     for (int round = 0; round < 60; ++round) {
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
@@ -199,14 +200,16 @@ TEST(FilesTest, KilledMidSaveTheFileIsAlwaysWholeOldOrNew) {
         for (const char* name : {"save.json", "save.json.bak"}) {
             auto text = files.read_user(name);
             ASSERT_TRUE(text) << name << " missing after kill " << round;
-            auto parsed = nlohmann::json::parse(*text, nullptr, false);
-            ASSERT_FALSE(parsed.is_discarded()) << name << " torn after kill " << round;
-            const bool known = *text == docs[0] || *text == docs[1] || *text == docs[2];
-            EXPECT_TRUE(known) << name << " holds a document never written, after kill " << round;
+            // Byte-equal to a whole document (each parses, checked above); anything else is torn.
+            const bool whole = *text == docs[0] || *text == docs[1] || *text == docs[2];
+            ASSERT_TRUE(whole) << name << " torn after kill " << round << " (" << text->size() << " bytes)";
         }
+        if (dir.has("save.json.tmp")) ++torn_moments;
         ++saves_seen;
     }
     EXPECT_EQ(saves_seen, 60);
+    // Most kills land while a temporary is being written, or the test proves little.
+    EXPECT_GT(torn_moments, 10) << torn_moments;
     // What an interrupted save leaves behind does not stop the next one.
     ASSERT_TRUE(files.write_user("save.json", docs[0]));
     EXPECT_EQ(dir.get("save.json"), docs[0]);
