@@ -1,5 +1,11 @@
 #include "platform/os/headless_host.hpp"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/os/log.hpp"
+
 namespace plat {
 
 namespace {
@@ -62,6 +68,31 @@ std::optional<int> HeadlessHost::run_until_quit(int max_frames) {
     step(max_frames);
     if (app_.quit_requested()) return app_.exit_status();
     return std::nullopt;
+}
+
+std::optional<long> exit_after_frames_from_env() {
+    const char* v = std::getenv("MK_EXIT_AFTER_FRAMES");
+    if (!v || !*v) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    long n = std::strtol(v, &end, 10);
+    if (errno != 0 || *end != '\0' || n <= 0) {
+        error_line(std::string("MK_EXIT_AFTER_FRAMES=") + v + " is not a positive whole number; ignored");
+        return std::nullopt;
+    }
+    return n;
+}
+
+int run_headless_host(const HostConfig& config, int argc, char** argv, std::function<void(Platform&)> start) {
+    HeadlessOptions o;
+    o.config = config;
+    o.user_args = user_args_of(argc, argv);
+    o.package_roots = Files::default_package_roots(argc > 0 ? argv[0] : nullptr);
+    HeadlessHost host(std::move(o));
+    start(host.platform());
+    const std::optional<long> limit = exit_after_frames_from_env();
+    for (long done = 0; !host.app().quit_requested() && (!limit || done < *limit); ++done) host.step(1);
+    return host.app().quit_requested() ? host.app().exit_status() : 0;
 }
 
 }  // namespace plat

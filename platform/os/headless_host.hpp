@@ -5,6 +5,7 @@
 // as fast as it can. Tests, benchmarks and the diagnostic modes drive the game
 // through it.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -91,5 +92,14 @@ private:
     Platform platform_;
     std::uint64_t frames_ = 0;
 };
+
+/// Runs the program headless: builds the host from `config` and the command line, calls
+/// `start` with its platform, then steps until the game quits. MK_EXIT_AFTER_FRAMES=n ends
+/// the run with status 0 after n frames. Returns the exit status.
+int run_headless_host(const HostConfig& config, int argc, char** argv, std::function<void(Platform&)> start);
+
+/// MK_EXIT_AFTER_FRAMES as a frame count; nullopt when unset, or (with a stderr line) not a
+/// positive whole number.
+std::optional<long> exit_after_frames_from_env();
 
 }  // namespace plat
