@@ -1,0 +1,101 @@
+// Runs the real game binary headless and reads its exit status and stderr lines.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <sstream>
+
+#include "platform/os/scratch_dir.hpp"
+
+using mk_test::ScratchDir;
+
+namespace {
+
+struct Exit {
+    int status = -1;  ///< exit status; -1 when it had to be killed
+    std::vector<std::string> lines;
+};
+
+Exit run_game(const std::vector<std::string>& args, const ScratchDir& data, int frames) {
+    const std::string binary = std::string(MK_TEST_BINARY_DIR) + "/mirkhaven";
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], 2);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+        ::setenv("MK_EXIT_AFTER_FRAMES", std::to_string(frames).c_str(), 1);
+        ::unsetenv("MK_TRACE_STARTUP");
+        std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+        for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(binary.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    // A stuck game must not hang the test run: it is killed after a generous minute (it is
+    // not reaped before the pipe closes, so the id still names it).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::string err;
+    char buf[1024];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd pfd{fds[0], POLLIN, 0};
+        if (::poll(&pfd, 1, int(std::max<long>(0, left.count()))) == 0) {
+            ::kill(pid, SIGKILL);
+            break;
+        }
+        ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        err.append(buf, std::size_t(n));
+    }
+    ::close(fds[0]);
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    Exit e;
+    e.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);) e.lines.push_back(line);
+    return e;
+}
+
+// Our own lines (the graphics stack may add its own notes).
+std::vector<std::string> own_lines(const Exit& e) {
+    std::vector<std::string> out;
+    for (auto& l : e.lines)
+        if (l.rfind("mirkhaven:", 0) == 0) out.push_back(l);
+    return out;
+}
+
+}  // namespace
+
+TEST(MainSmoke, TheBinaryStartsOrRefusesAModeWithStatusTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::vector<std::string> says;  ///< our stderr lines, exactly
+    };
+    const Case cases[] = {
+        {{}, 0, {}},
+        {{"--halloween"}, 0, {}},
+        {{"--AUTOTEST", "--shot=1"}, 0, {}},
+        {{"--autotest"}, 2, {"mirkhaven: --autotest is not available in this build"}},
+        {{"--dbg", "--shot"}, 2, {"mirkhaven: --shot is not available in this build"}},
+        {{"--halloween", "--playtest"}, 2, {"mirkhaven: --playtest is not available in this build"}},
+    };
+    for (const Case& c : cases) {
+        std::string label;
+        for (auto& a : c.args) label += "[" + a + "]";
+        ScratchDir data;
+        Exit e = run_game(c.args, data, 30);
+        EXPECT_EQ(e.status, c.status) << label;
+        EXPECT_EQ(own_lines(e), c.says) << label;
+    }
+}
