@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <sstream>
 
@@ -48,7 +49,9 @@ Exit run_game(const std::vector<std::string>& args, const ScratchDir& data, int 
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd pfd{fds[0], POLLIN, 0};
-        if (::poll(&pfd, 1, int(std::max<long>(0, left.count()))) == 0) {
+        const int ready = ::poll(&pfd, 1, int(std::max<long>(0, left.count())));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) {
             ::kill(pid, SIGKILL);
             break;
         }
