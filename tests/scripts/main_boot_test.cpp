@@ -173,3 +173,22 @@ TEST(MainBoot, AResizeReachesFittedScreensOnly) {
     boot.host.resize_window({1920, 1080});
     EXPECT_EQ(fitted->size, (Vec2{960, 540}));
 }
+
+TEST(MainBoot, TheProfileIsLoadedFirstAndItsFrameCapApplied) {
+    struct Case { const char* profile; std::vector<std::string> args; int cap; std::int64_t shards; };
+    const Case cases[] = {
+        {R"({"version":2,"frame_cap_30":true,"bone_shards":41})", {}, 30, 41},
+        {R"({"version":2,"frame_cap_30":false,"bone_shards":5})", {}, 60, 5},
+        {"", {}, 60, 0},                                        // no profile: defaults
+        {R"({"frame_cap_30":true})", {"--playtest"}, UNTOUCHED_CAP, 0},  // a mode keeps the host's cap
+    };
+    for (const Case& c : cases) {
+        Boot boot(c.args, c.profile);
+        testing::internal::CaptureStderr();
+        mirk::Main& main = boot.start();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(boot.built_with, c.shards) << c.profile;  // loaded before the start ran
+        EXPECT_EQ(boot.host.display().frame_cap(), c.cap) << c.profile;
+        EXPECT_EQ(main.save_data().bone_shards, c.shards) << c.profile;
+    }
+}

@@ -102,3 +102,19 @@ TEST(MainSmoke, TheBinaryStartsOrRefusesAModeWithStatusTwo) {
         EXPECT_EQ(own_lines(e), c.says) << label;
     }
 }
+
+TEST(MainSmoke, ADamagedProfileIsKeptAsideAndTheGameStillStarts) {
+    ScratchDir data;
+    std::filesystem::create_directories(data / "mirkhaven");
+    data.put("mirkhaven/mirkhaven_save.json", "{\"bone_shards\": 12, trunc");
+    Exit e = run_game({}, data, 10);
+    EXPECT_EQ(e.status, 0);
+    const auto lines = own_lines(e);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("mirkhaven_save.json"), std::string::npos) << lines[0];
+    bool kept = false;
+    for (auto& f : std::filesystem::directory_iterator(data / "mirkhaven"))
+        if (f.path().filename().string().rfind("mirkhaven_save.json.corrupt-", 0) == 0)
+            kept = data.get("mirkhaven/" + f.path().filename().string()) == "{\"bone_shards\": 12, trunc";
+    EXPECT_TRUE(kept);
+}
