@@ -47,7 +47,11 @@ Main::Main(plat::Platform& platform) : Node("Main"), platform_(platform) {
     globals_ = std::unique_ptr<Globals>(new Globals{platform, *save_data_, *dark_audio_, *viking_});
 }
 
-Main::~Main() = default;
+Main::~Main() {
+    // Screens and the audio hold references to the program-wide objects: free them first,
+    // the latest placed first.
+    while (child_count() > 0) remove_child(child(child_count() - 1));
+}
 
 void Main::on_ready() { _start(); }
 
