@@ -1,34 +1,20 @@
 // Runs the real game binary headless and reads its exit status and stderr lines.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
-#include <sstream>
+#include <filesystem>
 
+#include "platform/os/child_process.hpp"
 #include "platform/os/scratch_dir.hpp"
 
+using mk_test::ChildRun;
 using mk_test::ScratchDir;
+using mk_test::in_child;
 
 namespace {
 
-struct Exit {
-    int status = -1;  ///< exit status; -1 when it had to be killed
-    std::vector<std::string> lines;
-};
-
-Exit run_game(const std::vector<std::string>& args, const ScratchDir& data, int frames) {
+ChildRun run_game(const std::vector<std::string>& args, const ScratchDir& data, int frames) {
     const std::string binary = std::string(MK_TEST_BINARY_DIR) + "/mirkhaven";
-    int fds[2];
-    if (::pipe(fds) != 0) return {};
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(fds[1], 2);
-        ::close(fds[0]);
-        ::close(fds[1]);
+    return in_child([&] {
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
@@ -38,41 +24,14 @@ Exit run_game(const std::vector<std::string>& args, const ScratchDir& data, int 
         for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         ::execv(binary.c_str(), argv.data());
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    // A stuck game must not hang the test run: it is killed after a generous minute (it is
-    // not reaped before the pipe closes, so the id still names it).
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    std::string err;
-    char buf[1024];
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd pfd{fds[0], POLLIN, 0};
-        const int ready = ::poll(&pfd, 1, int(std::max<long>(0, left.count())));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready == 0) {
-            ::kill(pid, SIGKILL);
-            break;
-        }
-        ssize_t n = ::read(fds[0], buf, sizeof buf);
-        if (n <= 0) break;
-        err.append(buf, std::size_t(n));
-    }
-    ::close(fds[0]);
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    Exit e;
-    e.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    std::istringstream in(err);
-    for (std::string line; std::getline(in, line);) e.lines.push_back(line);
-    return e;
+        return 127;
+    });
 }
 
 // Our own lines (the graphics stack may add its own notes).
-std::vector<std::string> own_lines(const Exit& e) {
+std::vector<std::string> own_lines(const ChildRun& e) {
     std::vector<std::string> out;
-    for (auto& l : e.lines)
+    for (auto& l : e.lines())
         if (l.rfind("mirkhaven:", 0) == 0) out.push_back(l);
     return out;
 }
@@ -97,7 +56,7 @@ TEST(MainSmoke, TheBinaryStartsOrRefusesAModeWithStatusTwo) {
         std::string label;
         for (auto& a : c.args) label += "[" + a + "]";
         ScratchDir data;
-        Exit e = run_game(c.args, data, 30);
+        ChildRun e = run_game(c.args, data, 30);
         EXPECT_EQ(e.status, c.status) << label;
         EXPECT_EQ(own_lines(e), c.says) << label;
     }
@@ -107,7 +66,7 @@ TEST(MainSmoke, ADamagedProfileIsKeptAsideAndTheGameStillStarts) {
     ScratchDir data;
     std::filesystem::create_directories(data / "mirkhaven");
     data.put("mirkhaven/mirkhaven_save.json", "{\"bone_shards\": 12, trunc");
-    Exit e = run_game({}, data, 10);
+    ChildRun e = run_game({}, data, 10);
     EXPECT_EQ(e.status, 0);
     const auto lines = own_lines(e);
     ASSERT_EQ(lines.size(), 1u);

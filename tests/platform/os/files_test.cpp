@@ -14,41 +14,18 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/os/files.hpp"
+#include "platform/os/child_process.hpp"
 #include "platform/os/scratch_dir.hpp"
 
 using namespace plat;
+using mk_test::ChildRun;
 using mk_test::ScratchDir;
+using mk_test::in_child;
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr int SKIPPED = 77;
-
-struct ChildRun {
-    int status = -1;   ///< exit status, or -1 when killed
-    std::string err;   ///< what the child wrote to stderr
-};
-
-// Runs `body` in a forked child with its stderr captured; the child exits with body's result.
-ChildRun in_child(const std::function<int()>& body) {
-    int fds[2];
-    if (::pipe(fds) != 0) return {};
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(fds[1], 2);
-        ::close(fds[0]);
-        ::_exit(body());
-    }
-    ::close(fds[1]);
-    ChildRun run;
-    char buf[512];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) run.err.append(buf, std::size_t(n));
-    ::close(fds[0]);
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    run.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return run;
-}
 
 // Becomes an ordinary user when running as root, so folder permissions apply.
 bool drop_root() {
