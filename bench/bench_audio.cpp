@@ -27,6 +27,8 @@ double ms_since(clock_type::time_point t0) {
     return std::chrono::duration<double, std::milli>(clock_type::now() - t0).count();
 }
 
+fs::path packaged_voice(const char* id) { return fs::path(MK_SOURCE_DIR) / "assets/voice" / (std::string(id) + ".ogg"); }
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -70,12 +72,10 @@ double mixer_second_ms() {
 // rising with the intensity, the cues of a run, a voice, then the catch.
 void render_run_mix(const fs::path& out_dir) {
     audio_test::HeadlessAudioPlatform host(out_dir / "bench_audio_pkg");
-    const fs::path voice_dir = fs::path(MK_SOURCE_DIR) / "assets/voice";
     std::size_t voices = 0;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(voice_dir, ec))
-        if (e.path().extension() == ".ogg") {
-            host.add_clip(e.path().stem().string(), e.path());
+    for (const char* id : VOICE_IDS)
+        if (const fs::path p = packaged_voice(id); fs::exists(p)) {
+            host.add_clip(id, p);
             ++voices;
         }
     auto* audio = host.tree.root().emplace_child<DarkAudio>(host.platform, MuteSetting{});
@@ -135,13 +135,11 @@ int main(int argc, char** argv) {
     std::size_t largest_cue = 0;
     for (std::size_t k = 0; k < CUES.size(); ++k) largest_cue = std::max(largest_cue, s.cue(Cue(k)).size() * 2);
     std::size_t voice_bytes = 0, voice_count = 0;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(fs::path(MK_SOURCE_DIR) / "assets/voice", ec))
-        if (e.path().extension() == ".ogg")
-            if (auto clip = plat::load_ogg_clip(e.path())) {
-                voice_bytes += clip->bytes();
-                ++voice_count;
-            }
+    for (const char* id : VOICE_IDS)
+        if (auto clip = plat::load_ogg_clip(packaged_voice(id))) {
+            voice_bytes += clip->bytes();
+            ++voice_count;
+        }
     std::printf("PCM memory: drone %.1f KB, drum %.1f KB, largest cue %.1f KB (all 13 cues %.1f KB), "
                 "%zu voice clips %.1f KB; held at once at most %.1f KB\n",
                 drone_bytes / 1024.0, drum_bytes / 1024.0, largest_cue / 1024.0,

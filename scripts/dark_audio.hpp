@@ -70,6 +70,11 @@ inline constexpr std::array<CueDef, 13> CUES{{
 
 inline const CueDef& cue_def(Cue c) { return CUES[std::size_t(c)]; }
 
+/// The voice clips the game asks for, each packaged as assets/voice/<id>.ogg.
+inline constexpr std::array<const char*, 13> VOICE_IDS{
+    "run_start", "intro", "blood_moon", "daily", "near_miss", "shard_greed", "mark_found",
+    "slowmo", "catch_warning", "caught", "new_best", "revive", "hunt_win"};
+
 // --- synthesis ------------------------------------------------------------------------
 
 /// The generator shared by all synthesis, and the formulas that draw from it.

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "platform/audio/headless_audio_platform.hpp"
+#include "platform/audio/ogg_clip.hpp"
 #include "platform/audio/pcm_analysis.hpp"
 #include "platform/audio/wav.hpp"
 #include "scripts/dark_audio.hpp"
@@ -349,6 +350,28 @@ TEST(DarkAudio, VoiceClipsPlayAtMostEveryThirtySecondsPerId) {
     EXPECT_FALSE(request("caught"));
     w.run(0.5);  // t = 31 s: 30 s or more since the first request
     EXPECT_TRUE(request("caught"));
+}
+
+TEST(DarkAudio, EveryPackagedVoiceClipLoadsAndPlays) {
+    World w("voice_packaged");
+    const plat::PlayerId voice = w.audio->players().voice;
+    for (const char* id : VOICE_IDS) {
+        SCOPED_TRACE(id);
+        const fs::path packaged = fs::path(MK_SOURCE_DIR) / "assets/voice" / (std::string(id) + ".ogg");
+        ASSERT_TRUE(fs::exists(packaged));
+        const plat::AudioBufferRef clip = plat::load_ogg_clip(packaged);
+        ASSERT_TRUE(clip);
+        EXPECT_GT(clip->duration(), 0.3);
+        EXPECT_LT(clip->duration(), 3.0);
+        EXPECT_GT(pcm::peak(clip->samples), 0.5);  // clips are normalised near full scale
+        w.add_clip(id, packaged);
+        testing::internal::CaptureStderr();
+        w.audio->play_voice(id, -4);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_TRUE(w.mixer.is_playing(voice));
+        w.run(clip->duration() + 0.1);
+        EXPECT_FALSE(w.mixer.is_playing(voice));
+    }
 }
 
 TEST(DarkAudio, MissingOrBrokenVoiceClipIsSilentSaysSoOnceAndStillCounts) {
