@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 #include "platform/audio/ogg_clip.hpp"
 #include "platform/os/files.hpp"
+#include "platform/os/log.hpp"
 #include "platform/os/platform.hpp"
 #include "scripts/save_data.hpp"
 
@@ -236,7 +236,7 @@ plat::AudioBufferRef DarkAudio::voice_clip(const std::string& id) {
     const std::string rel = "assets/voice/" + id + ".ogg";
     const auto path = valid_voice_id(id) ? platform_.files.find_package(rel) : std::nullopt;
     if (!path) {
-        if (missing_reported_.insert(id).second) std::fprintf(stderr, "audio: voice clip %s is missing\n", rel.c_str());
+        if (missing_reported_.insert(id).second) plat::error_line("voice clip " + rel + " is missing; it stays silent");
         return nullptr;
     }
     plat::AudioBufferRef clip = plat::load_ogg_clip(*path);  // names the file when it cannot

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/os/log.hpp"
+
 #ifdef MK_HAVE_VORBISFILE
 #include <vorbis/vorbisfile.h>
 #else
@@ -26,8 +28,7 @@ struct Decoded {
 };
 
 void refuse(std::string_view name, std::string_view why) {
-    std::fprintf(stderr, "audio: cannot load clip %.*s: %.*s\n", int(name.size()), name.data(), int(why.size()),
-                 why.data());
+    error_line("cannot load the sound clip " + std::string(name) + ": " + std::string(why) + "; it stays silent");
 }
 
 #ifdef MK_HAVE_VORBISFILE

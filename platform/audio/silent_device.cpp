@@ -26,10 +26,12 @@ void SilentAudioDevice::consume(std::size_t frames) {
     }
 }
 
-void SilentAudioDevice::pull(std::size_t frames) { consume(frames); }
+void SilentAudioDevice::pull(std::size_t frames) {
+    if (!clock_.joinable()) consume(frames);
+}
 
 void SilentAudioDevice::pull_seconds(double seconds) {
-    if (!(seconds > 0)) return;
+    if (!(seconds > 0) || clock_.joinable()) return;
     carry_ += seconds * MIX_RATE;
     const double whole = std::floor(carry_);
     carry_ -= whole;

@@ -27,7 +27,8 @@ public:
     std::string name() const override { return "silent"; }
     bool is_audible() const override { return false; }
 
-    /// Consumes `frames` samples now.
+    /// Consumes `frames` samples now (nothing while the real-time clock runs:
+    /// render() has one caller at a time).
     void pull(std::size_t frames);
     /// Consumes the samples of `seconds`, carrying fractions of a sample over.
     void pull_seconds(double seconds);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/os/log.hpp"
+
 namespace plat {
 
 namespace {
@@ -46,7 +48,7 @@ bool write_wav(const std::filesystem::path& path, std::span<const std::int16_t> 
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (out) out.write(bytes.data(), std::streamsize(bytes.size()));
     if (!out) {
-        std::fprintf(stderr, "audio: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+        error_line("cannot write " + path.string() + ": " + std::strerror(errno));
         return false;
     }
     return true;

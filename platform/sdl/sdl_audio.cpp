@@ -9,6 +9,7 @@
 
 #include "platform/audio/mixer.hpp"
 #include "platform/audio/silent_device.hpp"
+#include "platform/os/log.hpp"
 
 namespace plat {
 
@@ -47,8 +48,7 @@ private:
 
 }  // namespace
 
-SdlAudioDevice::SdlAudioDevice(Mixer& mixer, std::uint32_t id, std::string driver)
-    : mixer_(mixer), id_(id), driver_(std::move(driver)) {}
+SdlAudioDevice::SdlAudioDevice(std::uint32_t id, std::string driver) : id_(id), driver_(std::move(driver)) {}
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(Mixer& mixer, std::string* error) {
     QuietStderr quiet;
@@ -72,7 +72,7 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(Mixer& mixer, std::string* 
         return nullptr;
     }
     const char* driver = SDL_GetCurrentAudioDriver();
-    std::unique_ptr<SdlAudioDevice> dev(new SdlAudioDevice(mixer, id, driver ? driver : "unknown"));
+    std::unique_ptr<SdlAudioDevice> dev(new SdlAudioDevice(id, driver ? driver : "unknown"));
     SDL_PauseAudioDevice(id, 0);
     return dev;
 }
@@ -87,7 +87,7 @@ bool SdlAudioDevice::is_audible() const { return driver_ != "dummy" && driver_ !
 std::unique_ptr<AudioDevice> open_audio_output(Mixer& mixer) {
     std::string error;
     if (auto dev = SdlAudioDevice::open(mixer, &error)) return dev;
-    std::fprintf(stderr, "audio: no output device (%s); playing silently\n", error.c_str());
+    error_line("no audio output (" + error + "); sound is mixed silently");
     auto silent = std::make_unique<SilentAudioDevice>(mixer);
     silent->start_realtime();
     return silent;

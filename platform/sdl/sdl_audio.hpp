@@ -27,9 +27,8 @@ public:
     bool is_audible() const override;
 
 private:
-    SdlAudioDevice(Mixer& mixer, std::uint32_t id, std::string driver);
+    SdlAudioDevice(std::uint32_t id, std::string driver);
 
-    Mixer& mixer_;
     std::uint32_t id_ = 0;
     std::string driver_;
 };
