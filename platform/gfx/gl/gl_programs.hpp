@@ -29,9 +29,11 @@ Program build_program(const std::string& vs, const std::string& fs, const std::s
 std::string first_log_error(const std::string& log, int* line);
 
 extern const char* const VERTEX_SHADER;
-extern const char* const SPRITE_FRAGMENT;      // premultiplied colour, one target
-extern const char* const SPRITE_LIT_FRAGMENT;  // colour + normal/lit mask targets
-extern const char* const COMPOSITE_FRAGMENT;   // a lit layer onto the frame, tinted
+extern const char* const SPRITE_FRAGMENT;      // texture × colour, premultiplied, one target
+extern const char* const SOLID_FRAGMENT;       // colour only
+extern const char* const SPRITE_LIT_FRAGMENT;  // colour + normal/lit mask targets (no #version line)
+extern const char* const SOLID_LIT_FRAGMENT;   // colour + flat normal/lit mask
+extern const char* const COMPOSITE_FRAGMENT;   // a lit layer onto the frame: tint and lights
 extern const char* const LIGHT_FALLBACK;       // the light pass without normal maps
 
 }  // namespace plat::gl
