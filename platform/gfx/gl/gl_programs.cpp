@@ -5,7 +5,10 @@
 
 namespace plat::gl {
 
-GLint Program::loc(const char* name) const { return id ? glGetUniformLocation(id, name) : -1; }
+GLint Program::loc(std::string_view name) const {
+    const Uniform* u = find(name);
+    return u ? u->location : -1;
+}
 
 const Uniform* Program::find(std::string_view name) const {
     for (auto& u : uniforms)
@@ -102,6 +105,10 @@ Program build_program(const std::string& vs, const std::string& fs, const std::s
         u.type = type;
         prog.uniforms.push_back(std::move(u));
     }
+    prog.proj = prog.loc("u_proj");
+    prog.tex = prog.loc("u_tex");
+    prog.normal = prog.loc("u_normal");
+    prog.lit = prog.loc("u_lit");
     return prog;
 }
 

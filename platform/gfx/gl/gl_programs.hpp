@@ -17,7 +17,9 @@ struct Uniform {
 struct Program {
     GLuint id = 0;
     std::vector<Uniform> uniforms;  ///< every active uniform, for named parameters
-    GLint loc(const char* name) const;
+    GLint proj = -1, tex = -1, normal = -1, lit = -1;  ///< the batch uniforms, looked up once
+    /// Location of a uniform (-1 when the program has none of that name).
+    GLint loc(std::string_view name) const;
     const Uniform* find(std::string_view name) const;
 };
 

@@ -321,7 +321,7 @@ struct GlRenderer::Impl {
 
     void set_common_uniforms(const gl::Program& p) {
         const Vec2 l = fit.logical;
-        glUniform4f(p.loc("u_proj"), 2.0f / l.x, -2.0f / l.y, -1.0f, 1.0f);
+        glUniform4f(p.proj, 2.0f / l.x, -2.0f / l.y, -1.0f, 1.0f);
     }
 
     void apply_scissor(const Scissor& s) { glScissor(s.x, s.y, std::max(0, s.w), std::max(0, s.h)); }
@@ -349,14 +349,14 @@ struct GlRenderer::Impl {
         set_common_uniforms(p);
         if (state.texture != &white) {
             bind(0, *state.texture, state.repeat);
-            glUniform1i(p.loc("u_tex"), 0);
+            glUniform1i(p.tex, 0);
         }
         if (lit_pass) {
             if (state.normal) {
                 bind(1, *state.normal, false);
-                glUniform1i(p.loc("u_normal"), 1);
+                glUniform1i(p.normal, 1);
             }
-            glUniform1f(p.loc("u_lit"), state.lit ? 1.0f : 0.0f);
+            glUniform1f(p.lit, state.lit ? 1.0f : 0.0f);
         }
         apply_scissor(clip);
         upload_and_draw();
