@@ -193,7 +193,7 @@ public:
     std::string trial_skin;
     std::int64_t trial_expiry = 0;
     std::string last_winback;
-    nlohmann::ordered_map<std::string, std::string> achievements;  ///< deed id -> DateKey, in order earned
+    std::map<std::string, std::string> achievements;  ///< earned deed id -> DateKey of the day earned
     std::vector<BoardEntry> board_distance;
     std::vector<BoardEntry> board_shards;
     nlohmann::json ghost = nlohmann::json::object();  ///< the saved ghost record, or {} for none
@@ -208,7 +208,7 @@ public:
     /// the write failed (one line on stderr; the profile stays in memory for the next save).
     bool save_game();
     /// Reads the save file into the profile. A file that does not parse is kept aside as
-    /// "mirkhaven_save.json.corrupt-<unix seconds>" and the .bak is tried.
+    /// "mirkhaven_save.json.corrupt-<unix seconds>" and the .bak is tried (plat::JsonStore).
     void load_game();
     /// The whole profile as the save record.
     nlohmann::ordered_json to_save_json() const;
@@ -348,7 +348,7 @@ public:
     plat::CivilTime event_date() const;
 
 private:
-    void _load_from(const nlohmann::ordered_json& root);
+    void _load_from(const nlohmann::json& root);
     OpResult _purchase_track(std::map<std::string, std::int64_t>& track, std::string_view id,
                              std::string_view unknown_reason);
     void _submit_board(std::vector<BoardEntry>& board, std::int64_t value);
