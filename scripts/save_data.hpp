@@ -149,6 +149,8 @@ class SaveData {
 public:
     /// `web` is the page bridge when running in a web page, else null (mirroring does nothing).
     SaveData(plat::Files& files, plat::Clock& clock, plat::WebHost* web = nullptr);
+    SaveData(const SaveData&) = delete;
+    SaveData& operator=(const SaveData&) = delete;
 
     // ------------------------------------------------------------ profile fields (save order)
     std::int64_t bone_shards = 0;
@@ -355,6 +357,8 @@ private:
     const std::vector<GameEvent>& _calendar() const;
     bool _event_active(const GameEvent& e, const plat::CivilTime& date) const;
     bool _owns_skin(std::string_view id) const;
+    /// Pays both prices, or gives the refusal naming what is short (shards tested first).
+    std::optional<OpResult> _pay(std::int64_t shards, std::int64_t stones);
 
     plat::Files& files_;
     plat::Clock& clock_;
