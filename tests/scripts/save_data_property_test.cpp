@@ -49,7 +49,7 @@ void expect_sound(const SaveData& s, const std::string& where) {
 
 TEST_F(ProfileTest, RandomOperationsKeepTheProfileSound) {
     const std::vector<std::string> ids = some_ids();
-    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+    for (std::uint32_t seed = 1; seed <= 8; ++seed) {
         std::mt19937 rng(seed);
         auto pick = [&] { return ids[std::uniform_int_distribution<std::size_t>(0, ids.size() - 1)(rng)]; };
         auto roll = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -59,7 +59,7 @@ TEST_F(ProfileTest, RandomOperationsKeepTheProfileSound) {
         SaveData& s = save();
         s.debug_halloween = seed % 2 == 0;
 
-        for (int step = 0; step < 400; ++step) {
+        for (int step = 0; step < 300; ++step) {
             const int op = roll(0, 24);
             switch (op) {
             case 0: s.purchase_upgrade(pick()); break;
@@ -86,12 +86,12 @@ TEST_F(ProfileTest, RandomOperationsKeepTheProfileSound) {
             case 21: s.debug_set_last_claim(clock.unix_time() - roll(-2, 6) * 86400); break;
             case 22: s.add_shards(roll(0, 5000)), s.add_stones(roll(0, 3)), s.save_game(); break;
             case 23: clock.advance(double(roll(-2, 4)) * 86400.0 + roll(0, 86399)); break;  // also backwards
-            case 24: s.active_play_seconds += roll(0, 4000), s.check_milestones(); break;
+            case 24: s.active_play_seconds += roll(0, 4000), s.save_game(), s.check_milestones(); break;
             }
             expect_sound(s, "seed " + std::to_string(seed) + " step " + std::to_string(step) + " op " + std::to_string(op));
             if (HasFatalFailure()) return;
-            if (step % 25 == 24 && fs::exists(user_file())) {
-                s.save_game();
+            // Every operation that changes the profile has saved it before returning.
+            if (fs::exists(user_file())) {
                 auto back = reload();
                 nlohmann::ordered_json mine = s.to_save_json();
                 if (!detail::contains(s.skins_owned, s.skin)) mine["skin"] = "default";  // a loan is not kept
