@@ -6,26 +6,11 @@
 #include "platform/core/scene_tree.hpp"
 #include "platform/gfx/frame_recording.hpp"
 #include "platform/ui/gui.hpp"
+#include "ui_fakes.hpp"
 
 namespace uitest {
 
 using namespace plat;
-
-struct FakeDisplay : Display {
-    Vec2 size{960, 540};
-    Rect2 safe{0, 0, 960, 540};
-    Vec2 visible_size() const override { return size; }
-    Rect2 safe_area() const override { return safe; }
-    void set_frame_cap(int fps) override { cap = fps; }
-    int frame_cap() const override { return cap; }
-    int cap = 60;
-};
-
-struct FakeClipboard : Clipboard {
-    std::string text;
-    std::string get() const override { return text; }
-    void set(const std::string& t) override { text = t; }
-};
 
 /// Records what reached the game after the interface (unhandled input).
 struct GameCatcher : Node {
