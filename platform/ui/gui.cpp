@@ -73,6 +73,12 @@ Gui::Gui(SceneTree& tree, Display& display, Clipboard& clipboard)
 
 Gui::~Gui() { tree_.set_gui(nullptr); }
 
+void Gui::attach(FrameLoop& loop) {
+    loop.add_pre_draw_stage([this, alive = life()](double) {
+        if (!alive.expired()) layout();
+    });
+}
+
 // --- layout ----------------------------------------------------------------------------
 
 void Gui::layout() {

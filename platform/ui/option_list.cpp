@@ -71,7 +71,7 @@ void OptionList::paint(Canvas& canvas) {
     canvas.draw_panel({{}, size()}, style(st));
     const Rect2 area = content_rect();
     paint_label(canvas, {area.left() + arrow_zone, area.top(), std::max(0.0f, area.size.x - 2 * arrow_zone), area.size.y},
-                text(), HAlign::Center);
+                HAlign::Center);
     // Two small triangles, dimmed at an end when the list does not wrap.
     const float h = std::min(10.0f, area.size.y * 0.5f), w = h * 0.6f, cy = area.top() + area.size.y * 0.5f;
     const Color c = font_color(st);

@@ -295,6 +295,35 @@ TEST_F(UiTest, FocusMovesByTabAndByGeometryAndSkipsWhatCannotTakeIt) {
     EXPECT_EQ(gui.focus_owner(), nullptr);
 }
 
+TEST_F(UiTest, KeyboardFocusKeepsTheFocusedRowInView) {
+    auto* scroll = add<Scroll>();
+    scroll->place(Preset::TopLeft, {300, 200});
+    auto* list = scroll->emplace_child<VBox>();
+    list->set_separation(0);
+    std::vector<Button*> rows;
+    for (int i = 0; i < 10; ++i) {
+        auto* b = list->emplace_child<Button>();
+        b->set_custom_minimum_size({0, 50});
+        rows.push_back(b);
+    }
+    layout();
+    for (int i = 0; i < 6; ++i) key(Key::Down);
+    EXPECT_EQ(gui.focus_owner(), rows[5]);
+    EXPECT_EQ(scroll->scroll_offset().y, 100);  // row 5's bottom (300) at the view's bottom
+    key(Key::Tab, MOD_SHIFT);
+    key(Key::Tab, MOD_SHIFT);
+    key(Key::Tab, MOD_SHIFT);
+    EXPECT_EQ(gui.focus_owner(), rows[2]);
+    EXPECT_EQ(scroll->scroll_offset().y, 100);  // still in view: no move
+    key(Key::Up);
+    EXPECT_EQ(scroll->scroll_offset().y, 50);
+    // A pointer press focuses without scrolling.
+    click({100, 180});
+    EXPECT_EQ(gui.focus_owner(), rows[4]);
+    EXPECT_FALSE(rows[4]->has_visible_focus());
+    EXPECT_EQ(scroll->scroll_offset().y, 50);
+}
+
 TEST_F(UiTest, ADialogBackdropKeepsFocusAwayFromWhatLiesBeneath) {
     auto* under = button_at(tree.root(), {0, 0, 100, 40});
     auto* dialog = add<Control>();

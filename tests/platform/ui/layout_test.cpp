@@ -285,3 +285,23 @@ TEST_F(UiTest, WrappedLabelSettlesWithinOneLayoutCall) {
     EXPECT_EQ(after->position().y, text->size().y);
     EXPECT_FALSE(column->is_layout_dirty());
 }
+
+TEST_F(UiTest, PivotScaleShrinksAboutTheCentreForDrawingAndHits) {
+    // A press pop: scaled to half about its centre, the button covers only its middle.
+    auto* b = add<ColorRect>();
+    b->place(Preset::TopLeft, {100, 100}, {100, 100});
+    layout();
+    b->pivot = b->size() * 0.5f;
+    b->scale = {0.5f, 0.5f};
+    EXPECT_EQ(gui.control_at({110, 110}), nullptr);
+    EXPECT_EQ(gui.control_at({130, 130}), b);
+    EXPECT_EQ(gui.control_at({174, 174}), b);
+    EXPECT_EQ(b->global_rect().position, (Vec2{125, 125}));
+    FrameRecording rec;
+    rec.record(tree, display.size);
+    const DrawCmd& cmd = rec.layers.front()->canvas.commands().front();
+    EXPECT_EQ(cmd.xf.apply(cmd.rect.position), (Vec2{125, 125}));
+    EXPECT_EQ(cmd.xf.apply(cmd.rect.end()), (Vec2{175, 175}));
+    layout();
+    EXPECT_EQ(gui.last_layout().relaid, 0u);  // visual only: nothing to relay
+}
