@@ -233,8 +233,9 @@ bool LineEdit::insert_text(std::string_view utf8) {
         caret_ += add.size();
         anchor_ = caret_;
     }
+    auto life = this->life();  // a listener may free the entry
     if (!add.empty() || had_selection) edited();
-    if (refused) text_change_rejected.emit();
+    if (refused && !life.expired()) text_change_rejected.emit();
     return !refused;
 }
 

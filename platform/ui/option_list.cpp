@@ -62,8 +62,9 @@ bool OptionList::gui_event(const GuiEvent& e, Gui& gui) {
 
 void OptionList::activate() {
     const Rect2 area = content_rect();
+    auto life = this->life();  // a listener may free the list
     step(press_x_ < area.left() + arrow_zone ? -1 : 1);
-    Button::activate();
+    if (!life.expired()) Button::activate();
 }
 
 void OptionList::paint(Canvas& canvas) {

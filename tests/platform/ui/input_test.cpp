@@ -176,6 +176,24 @@ TEST_F(UiTest, MouseFiltersDecideWhatLiesBeneathAndWhatTheGameSees) {
     EXPECT_EQ(game->presses, 1);  // a disabled button still covers the game
 }
 
+TEST_F(UiTest, HigherLayersTakeThePointerBeforeLaterTreeOrder) {
+    // A HUD layer added first still lies above a full-window screen added later,
+    // which in turn lies above a background layer.
+    auto* hud = add<CanvasLayer>();
+    hud->layer = 5;
+    auto* hud_btn = button_at(*hud, {0, 0, 100, 100});
+    auto* back = add<CanvasLayer>();
+    back->layer = -1;
+    auto* back_btn = button_at(*back, {200, 0, 100, 100});
+    auto* screen = add<ColorRect>();
+    screen->place(Preset::FullRect);
+    layout();
+    EXPECT_EQ(gui.control_at({50, 50}), hud_btn);
+    EXPECT_EQ(gui.control_at({250, 50}), screen);
+    screen->visible = false;
+    EXPECT_EQ(gui.control_at({250, 50}), back_btn);
+}
+
 TEST_F(UiTest, TwoTouchesHoldTwoButtonsAtOnce) {
     auto* slide = button_at(tree.root(), {0, 400, 150, 92});
     auto* jump = button_at(tree.root(), {800, 400, 150, 92});
