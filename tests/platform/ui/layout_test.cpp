@@ -116,6 +116,20 @@ TEST_F(UiTest, CenterMarginAndPanelInsetTheirChildren) {
     EXPECT_EQ(panel->minimum_size(), (Vec2{54, 46}));
 }
 
+TEST_F(UiTest, GridSizesColumnsAndRowsByTheirLargestChildAndSharesTheRest) {
+    auto* grid = add<Grid>(2);
+    grid->set_separation(10, 5);
+    grid->place(Preset::TopLeft, {300, 100});
+    auto* a = block(*grid, {50, 20});
+    auto* b = block(*grid, {30, 40}, SIZE_EXPAND_FILL);  // its column takes the spare width
+    auto* c = block(*grid, {80, 10}, SIZE_SHRINK_CENTER, SIZE_EXPAND_FILL);  // its row the spare height
+    layout();
+    EXPECT_EQ(grid->minimum_size(), (Vec2{120, 55}));
+    EXPECT_EQ(a->rect(), (Rect2{0, 0, 80, 40}));
+    EXPECT_EQ(b->rect(), (Rect2{90, 0, 210, 40}));
+    EXPECT_EQ(c->rect(), (Rect2{0, 45, 80, 55}));
+}
+
 TEST_F(UiTest, MinimumSizesPropagateUpThroughContainers) {
     // margin(10) > vbox(sep 5) > [wide block, hbox(sep 4) > [a, b]]
     auto* margin = add<Margin>();
