@@ -186,7 +186,6 @@ protected:
 
 private:
     friend class Gui;
-    friend class LayoutPass;
     /// The placement inputs (anchors, offsets, minimum, flags) changed: the parent relays.
     void queue_place();
     void mark_subtree_dirty();
