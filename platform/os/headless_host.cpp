@@ -44,8 +44,11 @@ HeadlessHost::HeadlessHost(HeadlessOptions options)
       manual_(options_.manual_clock ? static_cast<ManualClock*>(clock_.get()) : nullptr),
       platform_{tree_, renderer_, display_, *clock_, files_, clipboard_, browser_, vibration_, app_} {
     display_.set_frame_cap(options_.config.frame_cap);
-    fit_ = ViewportFit::fit({float(options_.config.width), float(options_.config.height)});
+    fit_ = ViewportFit::fit(options_.config.window_size);
     display_.set_visible_size(fit_.logical);
+    platform_.gui = &gui_;
+    platform_.mixer = &mixer_;
+    gui_.attach(loop_);
 }
 
 HeadlessHost::~HeadlessHost() {
@@ -70,6 +73,7 @@ int HeadlessHost::step(int n) {
         const double dt = frame_delta();
         if (manual_) manual_->advance(dt);
         loop_.step(dt);
+        audio_.pull_seconds(dt);
         recording_.record(tree_, display_.visible_size());
         renderer_.render(recording_, fit_);
         ++frames_;
