@@ -139,7 +139,7 @@ TEST(PackagedArt, SpritesStandOnTheirAnchorsWithMatchingNormalMaps) {
                     break;
                 }
         EXPECT_EQ(bad, 0) << "normals that are not unit vectors facing the viewer";
-        EXPECT_GT(tilted_inside, inside / 5) << "the inside of the figure is flat";
+        EXPECT_GT(tilted_inside, inside / 2) << "the inside of the figure is flat";
         EXPECT_GT(up_at_top / tops, 0.25) << "top edges do not face up: is green flipped?";
         EXPECT_LT(right_at_left / lefts, -0.25) << "left edges do not face left: is red flipped?";
     }
