@@ -1,20 +1,18 @@
 #pragma once
-// HostConfig: what a host needs to open the program's window (or to pretend
-// to, headless). Shared by the SDL and the headless hosts.
+// HostConfig: what the entry program tells its host (desktop window, web page,
+// or the headless host that only pretends to have a window).
 #include <string>
 #include <vector>
-
-#include "platform/core/math.hpp"
 
 namespace plat {
 
 struct HostConfig {
     std::string title = "Mirkhaven";
-    std::string app_name = "mirkhaven";  ///< names the per-user data folder
-    Vec2 window_size{960, 540};          ///< initial client size in device pixels
+    int width = 960, height = 540;        ///< window size in logical units (desktop)
     bool resizable = true;
     bool vsync = true;
-    int frame_cap = 60;                  ///< frames per second until the game sets its own
+    int frame_cap = 60;                   ///< frames per second at most (0: no cap)
+    std::string app_name = "mirkhaven";   ///< the per-user data folder's name
 };
 
 /// The user arguments of a command line: every argument after the program name, in order.
