@@ -20,6 +20,7 @@ struct Record {
     Vec2 resized, visible;
     bool text_before = true, text_after = false;  // SDL text input around a text entry's focus
     bool has_mixer = false;
+    bool fullscreen = false;  // after F11
     const InputEvent* find(InputEvent::Type t) const {
         for (auto& e : seen)
             if (e.type == t) return &e;
@@ -33,7 +34,9 @@ public:
     Script(Platform& p, Record& r) : Node("Script"), p_(p), r_(r) {
         r.args = p.app.user_args();
         r.has_mixer = p.mixer != nullptr && p.gui != nullptr;
-        p.display.size_changed.connect(*this, [this] { r_.resized = p_.display.visible_size(); });
+        p.display.size_changed.connect(*this, [this] {
+            if (r_.resized == Vec2{}) r_.resized = p_.display.visible_size();
+        });
     }
     void process(double) override {
         ++frame_;
@@ -43,7 +46,14 @@ public:
             r_.text_after = SDL_IsTextInputActive();
             push_events();
         }
-        r_.visible = p_.display.visible_size();
+        if (frame_ == 2) {
+            r_.visible = p_.display.visible_size();
+            SDL_Event f11{};
+            f11.type = SDL_KEYDOWN;
+            f11.key.keysym.scancode = SDL_SCANCODE_F11;
+            push(f11);
+        }
+        if (frame_ == 3) r_.fullscreen = SDL_GetWindowFlags(SDL_GL_GetCurrentWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
         if (frame_ == 4) p_.app.quit(7);
     }
     void input(const InputEvent& e) override { r_.seen.push_back(e); }
@@ -115,6 +125,8 @@ TEST(GLHost, RunsTheGameAndTranslatesItsInput) {
 
     const InputEvent* key = r.find(InputEvent::Type::Key);
     ASSERT_TRUE(key);
+    for (const auto& e : r.seen) EXPECT_NE(e.key, Key::F11) << "the fullscreen key is the host's";
+    EXPECT_TRUE(r.fullscreen);
     EXPECT_EQ(key->key, Key::Space);
     EXPECT_TRUE(key->pressed);
     EXPECT_EQ(key->mods, MOD_SHIFT);
