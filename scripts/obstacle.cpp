@@ -1,7 +1,6 @@
 #include "scripts/obstacle.hpp"
 
 #include <cmath>
-#include <limits>
 
 #include "platform/core/scene_tree.hpp"
 #include "scripts/dark_audio.hpp"
@@ -75,18 +74,18 @@ void CairnelObstacle::setup(int k, double x) {
     }
 }
 
-plat::Rect2 CairnelObstacle::hit_rect() const {
+WorldRect CairnelObstacle::hit_rect() const {
     const double g = GROUND_Y;
     switch (kind) {
-        case RUBBLE: return {float(world_x + 0.05 * w), float(g - 0.9 * h), float(0.9 * w), float(0.9 * h)};
-        case GAP: return {float(world_x), float(g), float(w), 200.0f};
+        case RUBBLE: return {world_x + 0.05 * w, g - 0.9 * h, 0.9 * w, 0.9 * h};
+        case GAP: return {world_x, g, w, 200.0};
         case STONEFALL:
-            return {float(world_x), float(g - SLIDE_TOP + fall_y), float(w), float(SLIDE_HIT_H)};
+            return {world_x, g - SLIDE_TOP + fall_y, w, SLIDE_HIT_H};
         case SPEAR_GATE:
-            return {float(world_x + 0.07 * w), float(g - 0.88 * h), float(0.86 * w), float(0.88 * h)};
+            return {world_x + 0.07 * w, g - 0.88 * h, 0.86 * w, 0.88 * h};
         case LINTEL:
         case CAIRN:
-        default: return {float(world_x), float(g - SLIDE_TOP), float(w), float(SLIDE_HIT_H)};
+        default: return {world_x, g - SLIDE_TOP, w, SLIDE_HIT_H};
     }
 }
 
@@ -126,8 +125,10 @@ void CairnelObstacle::draw(plat::Canvas& c) {
         default: break;
     }
     if (warned) {
-        plat::Rect2 r = hit_rect();
-        r.position -= Vec2(float(world_x), float(GROUND_Y));
+        WorldRect hr = hit_rect();
+        hr.x -= world_x;
+        hr.y -= GROUND_Y;
+        const plat::Rect2 r = hr.to_rect2();
         const float a = float(0.45 + 0.3 * std::sin(6.0 * t));
         c.draw_rect(r.grown(6), WARN_RED.with_alpha(a), false, 3);
     }

@@ -9,6 +9,7 @@
 
 #include "platform/gfx/canvas_item.hpp"
 #include "platform/gfx/light.hpp"
+#include "scripts/game_types.hpp"
 
 namespace mirk {
 
@@ -68,7 +69,7 @@ public:
     /// Sets kind and place and draws the size from the obstacle's own shape generator.
     void setup(int kind, double world_x);
     /// Hit rectangle in world coordinates.
-    plat::Rect2 hit_rect() const;
+    WorldRect hit_rect() const;
     /// World x of the far (right) edge.
     double right_edge() const { return world_x + w; }
 

@@ -107,11 +107,11 @@ void CairnelPlayer::try_slide() {
     start_slide();
 }
 
-plat::Rect2 CairnelPlayer::rect_world(double scroll, double player_x) const {
+WorldRect CairnelPlayer::rect_world(double scroll, double player_x) const {
     const double cx = scroll + player_x;
     const double w = sliding ? 58.0 : 34.0;
     const double h = sliding ? 38.0 : 78.0;
-    return {float(cx - w / 2), float(feet_y - h), float(w), float(h)};
+    return {cx - w / 2, feet_y - h, w, h};
 }
 
 void CairnelPlayer::step(double dt) {

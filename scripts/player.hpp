@@ -8,6 +8,7 @@
 
 #include "platform/gfx/canvas_item.hpp"
 #include "platform/gfx/texture.hpp"
+#include "scripts/game_types.hpp"
 
 namespace plat { class Files; }
 
@@ -62,7 +63,7 @@ public:
     /// Starts a 0.55 s slide on the ground; in the air arms the slide buffer.
     void try_slide();
     /// Hit rectangle in world coordinates for the screen scroll and the runner's screen x.
-    plat::Rect2 rect_world(double scroll, double player_x) const;
+    WorldRect rect_world(double scroll, double player_x) const;
     /// The leap multiplier in force now.
     double jump_mult() const;
 
