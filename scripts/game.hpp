@@ -224,7 +224,7 @@ protected:
 private:
     // game.cpp
     void clear_field();
-    void begin_run();
+    void begin_run(const nlohmann::json& ghost_record);
     void play_tick(double dt);
     void fit_viewport();
     void update_tint();
