@@ -324,7 +324,7 @@ void CairnelGame::process(double dt) {
             tree.set_time_scale(1.0);
         }
     }
-    effects_tick(real_dt, dt);
+    effects_tick(dt);
     world_transform();
 }
 

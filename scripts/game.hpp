@@ -205,7 +205,8 @@ public:
     // --- feedback ---------------------------------------------------------------------
     DarkAudio& audio() const;
     const Globals& globals() const { return g_; }
-    /// While on, every cue, voice and vibration is also written to `feedback_log` (tests).
+    /// While on, every cue, voice and vibration is also written to `feedback_log` (tests;
+    /// the oldest half is dropped past 4096 lines).
     bool trace_feedback = false;
     std::vector<std::string> feedback_log;
     void sfx(Sfx s);
@@ -257,7 +258,8 @@ private:
     void tutorial_finish();
     bool hunt_win_check();
     // game_effects.cpp
-    void effects_tick(double real_dt, double dt);
+    void effects_tick(double dt);
+    void trace(std::string line);
     void world_transform();
     void runner_tint();
     void on_jumped();

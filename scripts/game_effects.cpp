@@ -28,6 +28,12 @@ std::uint32_t h(std::int64_t v) { return mix_hash(static_cast<std::uint32_t>(v))
 
 // ------------------------------------------------------------------ feedback
 
+void CairnelGame::trace(std::string line) {
+    if (!trace_feedback) return;
+    if (feedback_log.size() >= 4096) feedback_log.erase(feedback_log.begin(), feedback_log.begin() + 2048);
+    feedback_log.push_back(std::move(line));
+}
+
 void CairnelGame::sfx(Sfx s) {
     DarkAudio& a = audio();
     const char* name = "";
@@ -45,17 +51,17 @@ void CairnelGame::sfx(Sfx s) {
         case Sfx::Boom: a.play_boom(); name = "boom"; break;
         case Sfx::Whisper: a.play_whisper(); name = "whisper"; break;
     }
-    if (trace_feedback) feedback_log.push_back(std::string("cue:") + name);
+    trace(std::string("cue:") + name);
 }
 
 void CairnelGame::voice(const std::string& id, double db) {
     audio().play_voice(id, db);
-    if (trace_feedback) feedback_log.push_back("voice:" + id);
+    trace("voice:" + id);
 }
 
 void CairnelGame::buzz(int ms) {
     if (g_.save_data.haptics && ms > 0) g_.platform.vibration.vibrate(ms);
-    if (trace_feedback) feedback_log.push_back("vibrate:" + std::to_string(ms));
+    trace("vibrate:" + std::to_string(ms));
 }
 
 void CairnelGame::buzz_pattern(std::initializer_list<int> ms) {
@@ -63,7 +69,7 @@ void CairnelGame::buzz_pattern(std::initializer_list<int> ms) {
     if (trace_feedback) {
         std::string line = "pattern:";
         for (int v : ms) line += (line.size() > 8 ? "," : "") + std::to_string(v);
-        feedback_log.push_back(line);
+        trace(std::move(line));
     }
 }
 
@@ -138,7 +144,7 @@ void CairnelGame::zoom_punch(double t) {
     zoom_len_ = t;
 }
 
-void CairnelGame::effects_tick(double /*real_dt*/, double dt) {
+void CairnelGame::effects_tick(double dt) {
     for (EffectRing& r : rings_) r.left -= dt;
     std::erase_if(rings_, [](const EffectRing& r) { return r.left <= 0.0; });
     for (EffectStreak& s : streaks_) {

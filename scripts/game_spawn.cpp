@@ -15,6 +15,8 @@ namespace {
 // Kind by a uniform draw: 24, 16, 20, 12, 14 and 14 per cent.
 constexpr std::array<double, 5> KIND_BOUNDS{0.24, 0.40, 0.60, 0.72, 0.86};
 constexpr std::array<int, 6> KIND_BY_BAND{RUBBLE, GAP, LINTEL, STONEFALL, SPEAR_GATE, CAIRN};
+// sin(pi i / 4) for the arc over a jump kind, written out so every platform lays the same shards.
+constexpr std::array<double, 5> ARC{0.0, 0.70710678118654752, 1.0, 0.70710678118654752, 0.0};
 }  // namespace
 
 CairnelObstacle* CairnelGame::add_obstacle(int kind, double world_x) {
@@ -46,10 +48,7 @@ double CairnelGame::spawn_gap() {
 void CairnelGame::lay_shards(const CairnelObstacle& o) {
     const double x0 = o.world_x;
     if (is_jump_kind(o.kind)) {
-        for (int i = 0; i <= 4; ++i) {
-            const double s = i / 4.0;
-            add_shard(x0 - 60.0 + 220.0 * s, GROUND_Y - 60.0 - 110.0 * std::sin(plat::PI * s));
-        }
+        for (int i = 0; i <= 4; ++i) add_shard(x0 - 60.0 + 220.0 * (i / 4.0), GROUND_Y - 60.0 - 110.0 * ARC[i]);
     } else {
         for (int i = 0; i < 4; ++i) add_shard(x0 - 200.0 + 48.0 * i, GROUND_Y - 60.0);
     }
