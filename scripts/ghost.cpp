@@ -179,7 +179,8 @@ json GhostData::decode_run_code(std::string_view text) {
     if (text.substr(0, CODE_PREFIX.size()) != CODE_PREFIX) return empty;
     std::string bytes;
     if (!base64_decode(text.substr(CODE_PREFIX.size()), bytes) || bytes.empty()) return empty;
-    if (!valid_utf8(bytes) || json_depth(bytes) > MAX_JSON_DEPTH) return empty;
+    if (bytes.find('\0') != std::string::npos || !valid_utf8(bytes) || json_depth(bytes) > MAX_JSON_DEPTH)
+        return empty;
 
     const json doc = json::parse(bytes, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded() || !doc.is_object()) return empty;
