@@ -170,6 +170,8 @@ public:
     CairnelObstacle* add_obstacle(int kind, double world_x);
 
     // --- hits and the chase ------------------------------------------------------------
+    /// The runner against every obstacle's rectangle, then its feet against the pits.
+    void hazard_test();
     void register_hit(HitKind kind);
     void catch_check();
     void begin_catch_beat();
@@ -239,7 +241,6 @@ private:
     // game_spawn.cpp
     double spawn_gap();
     // game_hits.cpp
-    void hazard_test();
     void advance_catch_beat(double dt);
     void stumble(HitKind kind);
     // game_pickups.cpp
