@@ -179,6 +179,13 @@ public:
     bool catching() const { return catching_; }
     double slowmo_left() const { return slowmo_left_; }
 
+    // --- pickups, marks and the raven's aids (each run by the play tick) --------------
+    void pickup_test();
+    void near_miss_test();
+    void mark_test();
+    /// Raven warnings, the scout's hazard label and the lantern's outlines.
+    void raven_and_scout();
+
     // --- diagnostic hooks --------------------------------------------------------------
     CairnelObstacle* debug_spawn(int kind);
     void debug_hit();
@@ -245,10 +252,6 @@ private:
     void stumble(HitKind kind);
     // game_pickups.cpp
     void place_marks();
-    void pickup_test();
-    void near_miss_test();
-    void mark_test();
-    void raven_and_scout();
     void raven_call(const std::string& note);
     // game_ghost.cpp
     void start_ghost(const nlohmann::json& record);
