@@ -239,6 +239,8 @@ private:
     void fit_viewport();
     void update_tint();
     void end_run_record(RunStats& stats);
+    /// Fills the whole run's figures into `stats`, keeps a copy and raises `run_ended`.
+    void raise_run_ended(RunStats& stats, bool new_best);
     void place_bodies();
     void cull();
     void milestones();
@@ -299,7 +301,7 @@ private:
     std::vector<EffectRing> rings_;
     std::vector<EffectStreak> streaks_;
     std::vector<EffectPopup> popups_;
-    double zoom_t_ = 0.0, zoom_len_ = 0.4, hit_flash_t_ = 0.0;
+    double zoom_t_ = 0.0, hit_flash_t_ = 0.0;
 
     plat::Node2D* obstacle_root_ = nullptr;
     plat::Node2D* pickup_root_ = nullptr;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/os/files.hpp"
+#include "scripts/game_types.hpp"
 
 namespace mirk {
 
@@ -16,10 +16,8 @@ const Color ACCENT{0.757f, 0.07f, 0.122f};  // the kit's blood accent
 
 CairnelMorvath::CairnelMorvath(const plat::Files* files) : Node2D("Morvath") {
     position = {52.0f, float(GROUND_Y)};
-    if (files) {
-        if (auto p = files->find_package("assets/sprites/out/morvath.png")) sprite_ = plat::Texture::load(p->string());
-        if (auto p = files->find_package("assets/sprites/out/morvath_n.png")) normal_ = plat::Texture::load(p->string());
-    }
+    sprite_ = load_sprite(files, "assets/sprites/out/morvath.png");
+    normal_ = load_sprite(files, "assets/sprites/out/morvath_n.png");
 }
 
 void CairnelMorvath::reset() {
