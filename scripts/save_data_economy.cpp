@@ -204,7 +204,7 @@ std::string SaveData::build_ecosystem_json() const {
     j["display_name"] = display_name();
     j["active_play_seconds"] = static_cast<std::int64_t>(active_play_seconds);
     j["total_distance_m"] = total_distance_m;
-    return j.dump();
+    return detail::dump_text(j);
 }
 
 void SaveData::mirror_to_web() const {

@@ -47,6 +47,13 @@ std::optional<std::int64_t> number_whole(const Json& v) {
     return t >= double(WHOLE_MAX) ? WHOLE_MAX : std::int64_t(t);
 }
 
+/// Compact JSON text; text that is not valid UTF-8 is written with replacement characters
+/// instead of failing.
+template <class Json>
+std::string dump_text(const Json& j) {
+    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 /// One line on stderr, prefixed with the program's name.
 void warn(const std::string& line);
 

@@ -2,18 +2,22 @@
 // A profile on a scratch user folder, a manual clock and a chosen package folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "platform/os/clock.hpp"
 #include "platform/os/files.hpp"
 #include "scripts/save_data.hpp"
+#include "scripts/save_data_util.hpp"
 
 namespace mirk::test {
 
