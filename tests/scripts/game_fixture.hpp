@@ -10,6 +10,7 @@
 
 #include "platform/core/scene_tree.hpp"
 #include "platform/gfx/null/null_renderer.hpp"
+#include "platform/os/headless_services.hpp"
 #include "platform/os/platform.hpp"
 #include "scripts/dark_audio.hpp"
 #include "scripts/game.hpp"
@@ -20,7 +21,6 @@
 #include "scripts/pickup.hpp"
 #include "scripts/player.hpp"
 #include "scripts/viking.hpp"
-#include "game_headless.hpp"
 #include "save_data_fixture.hpp"
 
 namespace mirk {
@@ -104,11 +104,11 @@ protected:
 
     plat::SceneTree tree;
     plat::NullRenderer renderer;
-    HeadlessDisplay display;
-    NoClipboard clipboard;
-    NoBrowser browser;
-    CountingVibration vibration;
-    QuietApp app;
+    plat::HeadlessDisplay display;
+    plat::MemoryClipboard clipboard;
+    plat::RecordingBrowser browser;
+    plat::RecordingVibration vibration;
+    plat::HeadlessAppControl app{{}, /*capture=*/true};
     TallyHirds hirds;
     std::unique_ptr<plat::Platform> platform_;
     std::unique_ptr<DarkAudio> audio_;
