@@ -425,7 +425,7 @@ void CairnelGame::play_tick(double dt) {
     raven_and_scout();
     hazard_test();
     pickup_test();
-    if (ghost_active) ghost_tick(dt);
+    if (ghost_active && !ghost_runner->frozen) ghost_tick(dt);  // frozen for good once caught
 
     score_m = static_cast<std::int64_t>(scroll / PX_PER_M);
     hud->set_score(score_m);

@@ -41,12 +41,19 @@ class RunTest : public ProfileTest {
 protected:
     static constexpr double DT = 1.0 / 60.0;
 
-    RunTest() {
-        platform_ = std::make_unique<plat::Platform>(plat::Platform{tree, renderer, display, clock, files(), clipboard,
-                                                                    browser, vibration, app});
-        audio_ = std::make_unique<DarkAudio>(*platform_, save());
-        viking_ = std::make_unique<Viking>(*platform_, save());
-        globals_ = std::make_unique<Globals>(Globals{*platform_, save(), *audio_, *viking_, nullptr, &hirds, nullptr});
+    RunTest() { build_services(); }
+
+    /// Packaged files from a scratch folder the test fills (before the first run).
+    fs::path use_run_package() {
+        if (game_) tree.root().remove_child(game_);
+        game_ = nullptr;
+        globals_.reset();
+        viking_.reset();
+        audio_.reset();
+        platform_.reset();
+        const fs::path pkg = use_own_package();
+        build_services();
+        return pkg;
     }
     ~RunTest() override {
         if (game_) tree.root().remove_child(game_);
@@ -90,6 +97,13 @@ protected:
         g.pickups.clear();
         g.next_spawn_at = g.scroll + metres * 50.0;
         tree.flush_deletions();
+    }
+    void build_services() {
+        platform_ = std::make_unique<plat::Platform>(plat::Platform{tree, renderer, display, clock, files(), clipboard,
+                                                                    browser, vibration, app});
+        audio_ = std::make_unique<DarkAudio>(*platform_, save());
+        viking_ = std::make_unique<Viking>(*platform_, save());
+        globals_ = std::make_unique<Globals>(Globals{*platform_, save(), *audio_, *viking_, nullptr, &hirds, nullptr});
     }
     bool logged(const std::string& line) const {
         for (const auto& l : game_->feedback_log)

@@ -191,16 +191,10 @@ TEST_F(Spawner, CloseCallStandsClearOfTheObstacleBeforeIt) {
 }
 
 TEST_F(Spawner, DensityComesFromTheCalendarAndTheHunt) {
-    const fs::path pkg = use_own_package();
+    const fs::path pkg = use_run_package();
     write_text(pkg / "data" / "events.json",
                R"({"events":[{"id":"stillness","name":"Stillness","window":{"start":[1,1],"end":[12,31]},
                    "modifiers":{"obstacle_density":0.0,"morvath_gain_mult":2.0}}]})");
-    RunTest::platform_.reset();  // the profile and files were reopened: build the platform again
-    platform_ = std::make_unique<plat::Platform>(
-        plat::Platform{tree, renderer, display, clock, files(), clipboard, browser, vibration, app});
-    audio_ = std::make_unique<DarkAudio>(*platform_, save());
-    viking_ = std::make_unique<Viking>(*platform_, save());
-    globals_ = std::make_unique<Globals>(Globals{*platform_, save(), *audio_, *viking_, nullptr, &hirds, nullptr});
     CairnelGame& g = seeded();
     EXPECT_DOUBLE_EQ(g.spawn_density(), 0.2) << "a density of 0 is treated as 0.2";
     g.register_hit(HitKind::Struck);
