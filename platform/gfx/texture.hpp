@@ -16,6 +16,9 @@ struct GpuResource {
 struct TextureOptions {
     bool filter = true;   ///< linear filtering (false: nearest)
     bool repeat = false;  ///< wrap coordinates (tiled drawing)
+    /// A 1-channel image is coverage (white with that alpha: glyph atlases, masks)
+    /// instead of grey with alpha 1.
+    bool coverage = false;
 };
 
 class Texture {
