@@ -2,10 +2,19 @@
 // Viking: the visual kit — palette, fonts, widget factories, generated
 // textures and vibration. One object, owned by Main and reached through
 // Globals, because the accent colours and vibration read the profile.
-// (Palette and vibration are fixed here; the factories join later.)
+// Its only state is a handful of shared resources made on first use (the
+// display font, tracked font variants, the three textures) that live as long
+// as the kit.
 #include <initializer_list>
+#include <map>
+#include <memory>
+#include <span>
+#include <utility>
 
 #include "platform/core/math.hpp"
+#include "platform/gfx/font.hpp"
+#include "platform/gfx/image.hpp"
+#include "platform/gfx/texture.hpp"
 
 namespace plat { struct Platform; }
 
@@ -32,21 +41,57 @@ public:
     static constexpr plat::Color CB_ACCENT{0.91f, 0.62f, 0.05f};
     static constexpr plat::Color CB_ACCENT_BRIGHT{1.0f, 0.78f, 0.25f};
 
-    Viking(plat::Platform& platform, SaveData& save) : platform_(platform), save_(save) {}
+    /// The packaged display face used by titles.
+    static constexpr const char* DISPLAY_FONT_PATH = "assets/fonts/pirata.ttf";
 
+    Viking(plat::Platform& platform, SaveData& save) : platform_(platform), save_(save) {}
+    ~Viking();
+
+    // --- accents ---------------------------------------------------------------------
     /// CB_ACCENT with the colour-blind setting on, else BLOOD (read at the moment of drawing).
     plat::Color acc() const;
     /// CB_ACCENT_BRIGHT with the colour-blind setting on, else BLOOD_BRIGHT.
     plat::Color acc_bright() const;
 
+    // --- fonts -------------------------------------------------------------------------
+    /// The display face, or null when its file is missing (one stderr line, once).
+    plat::FontRef display_font();
+    /// The toolkit's default face.
+    plat::FontRef ui_font();
+    /// `base` with `spacing` px after every glyph; one shared variant per (spacing, base).
+    plat::FontRef tracked_font(float spacing, const plat::FontRef& base);
+    /// Number of tracked variants made so far.
+    std::size_t tracked_font_count() const { return tracked_.size(); }
+
+    // --- generated textures (made once, shared) ------------------------------------------
+    /// Film grain: 128 x 128 grey values filled row by row from a generator seeded with 1337.
+    const plat::TextureRef& noise_texture();
+    /// Edge darkening: 256 x 256 coverage, clear out to d = 0.55, 0.85 at the edges.
+    const plat::TextureRef& vignette_texture();
+    /// A soft white spot: 256 x 256 coverage (1 - d)^2.
+    const plat::TextureRef& glow_texture();
+    static plat::Image make_noise_image();
+    static plat::Image make_vignette_image();
+    static plat::Image make_glow_image();
+
+    // --- vibration -----------------------------------------------------------------------
     /// One vibration of `ms` milliseconds (nothing with haptics off or ms <= 0).
     void vibrate(int ms);
     /// Alternating vibration and pause lengths, starting with a vibration; never blocks.
     void vibrate_pattern(std::initializer_list<int> pattern_ms);
+    void vibrate_pattern(std::span<const int> pattern_ms);
+
+    plat::Platform& platform() const { return platform_; }
+    SaveData& save() const { return save_; }
 
 private:
     plat::Platform& platform_;
     SaveData& save_;
+    bool display_tried_ = false;
+    plat::FontRef display_;
+    // Keyed by (spacing, base face); the value keeps the base alive so its address stays unique.
+    std::map<std::pair<float, const plat::Font*>, std::pair<plat::FontRef, plat::FontRef>> tracked_;
+    plat::TextureRef noise_, vignette_, glow_;
 };
 
 }  // namespace mirk
