@@ -20,6 +20,7 @@ public:
     static constexpr int ATLAS_H0 = 256;
     static constexpr int ATLAS_H_MAX = 4096;
     static constexpr int PAD = 1;
+    static constexpr int WHITE = 3;  // a solid block at the atlas's top-left corner
 
     bool open(std::vector<std::uint8_t> bytes) {
         data_ = std::move(bytes);
@@ -34,6 +35,7 @@ public:
         descent_ = float(-desc) * em_scale_;
         gap_ = float(gap) * em_scale_;
         Image img(ATLAS_W, ATLAS_H0, 1);
+        paint_white(img);
         atlas_ = Texture::from_image(std::move(img), TextureOptions{.filter = true, .repeat = false, .coverage = true});
         return true;
     }
@@ -103,6 +105,11 @@ private:
         return m;
     }
 
+    static void paint_white(Image& img) {
+        for (int y = 0; y < WHITE; ++y)
+            for (int x = 0; x < WHITE; ++x) img.at(x, y)[0] = 255;
+    }
+
     // Shelf packing; grows the atlas (keeping the pixels) or starts it over.
     bool place(Raster& r) {
         Image& img = atlas_->edit_image();
@@ -118,8 +125,10 @@ private:
                 rasters_.clear();
                 ++generation_;
                 std::fill(img.pixels.begin(), img.pixels.end(), std::uint8_t(0));
-                shelf_x_ = shelf_y_ = PAD;
-                shelf_h_ = 0;
+                paint_white(img);
+                shelf_x_ = WHITE + PAD;
+                shelf_y_ = 0;
+                shelf_h_ = WHITE;
                 if (r.h + 2 * PAD > img.height) return false;
                 break;
             }
@@ -142,7 +151,7 @@ private:
     std::unordered_map<char32_t, Metrics> metrics_;
     std::unordered_map<std::uint64_t, float> kern_;
     std::unordered_map<std::uint64_t, Raster> rasters_;
-    int shelf_x_ = PAD, shelf_y_ = PAD, shelf_h_ = 0;
+    int shelf_x_ = WHITE + PAD, shelf_y_ = 0, shelf_h_ = WHITE;
 };
 
 char32_t utf8_next(std::string_view s, std::size_t& i) {
@@ -211,6 +220,11 @@ float Font::descent(float size) const { return face_->descent_ * size; }
 float Font::line_height(float size) const { return (face_->ascent_ + face_->descent_ + face_->gap_) * size; }
 bool Font::has_glyph(char32_t cp) const { return face_->has_glyph(cp); }
 const TextureRef& Font::atlas() const { return face_->atlas_; }
+
+Vec2 Font::atlas_white_uv() const {
+    const Image& img = face_->atlas_->image();
+    return {1.5f / float(img.width), 1.5f / float(img.height)};
+}
 
 Vec2 Font::measure(std::string_view utf8, float size) const {
     float width = 0, line = 0;

@@ -50,6 +50,8 @@ public:
                 std::vector<GlyphQuad>& out) const;
     /// The single-channel atlas holding every glyph rasterised so far.
     const TextureRef& atlas() const;
+    /// A fully covered texel of the atlas (normalised), so solid shapes can share text's batch.
+    Vec2 atlas_white_uv() const;
 
     explicit Font(std::shared_ptr<FontFace> face, float spacing = 0) : face_(std::move(face)), spacing_(spacing) {}
 

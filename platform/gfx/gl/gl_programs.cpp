@@ -1,0 +1,202 @@
+#include "platform/gfx/gl/gl_programs.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace plat::gl {
+
+GLint Program::loc(const char* name) const { return id ? glGetUniformLocation(id, name) : -1; }
+
+const Uniform* Program::find(std::string_view name) const {
+    for (auto& u : uniforms)
+        if (u.name == name) return &u;
+    return nullptr;
+}
+
+std::string first_log_error(const std::string& log, int* line) {
+    *line = 0;
+    std::string_view rest(log.c_str());  // the driver's log ends with a NUL
+    std::string_view first_text;
+    while (!rest.empty()) {
+        std::size_t end = rest.find('\n');
+        std::string_view l = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+        if (first_text.empty() && !l.empty()) first_text = l;
+        // Mesa: "0:12(7): error: ...", ANGLE: "ERROR: 0:12: '...' : ..."
+        std::size_t at = l.find("0:");
+        if (at == std::string_view::npos || l.find("rror") == std::string_view::npos) continue;
+        std::size_t p = at + 2, q = p;
+        while (q < l.size() && l[q] >= '0' && l[q] <= '9') ++q;
+        if (q == p) continue;
+        *line = std::atoi(std::string(l.substr(p, q - p)).c_str());
+        std::size_t colon = l.find(':', q);
+        std::string_view msg = colon == std::string_view::npos ? l.substr(q) : l.substr(colon + 1);
+        while (!msg.empty() && msg.front() == ' ') msg.remove_prefix(1);
+        return std::string(msg);
+    }
+    return first_text.empty() ? std::string("unknown error") : std::string(first_text);
+}
+
+static GLuint compile(GLenum type, const std::string& src, const std::string& name) {
+    GLuint s = glCreateShader(type);
+    const char* p = src.c_str();
+    glShaderSource(s, 1, &p, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (ok) return s;
+    GLint len = 0;
+    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+    std::string log(std::size_t(std::max(len, 1)), '\0');
+    glGetShaderInfoLog(s, len, nullptr, log.data());
+    int line = 0;
+    std::string msg = first_log_error(log, &line);
+    if (line > 0) std::fprintf(stderr, "shader: %s:%d: %s\n", name.c_str(), line, msg.c_str());
+    else std::fprintf(stderr, "shader: %s: %s\n", name.c_str(), msg.c_str());
+    glDeleteShader(s);
+    return 0;
+}
+
+Program build_program(const std::string& vs, const std::string& fs, const std::string& name) {
+    Program prog;
+    GLuint v = compile(GL_VERTEX_SHADER, vs, name + " (vertex)");
+    if (!v) return prog;
+    GLuint f = compile(GL_FRAGMENT_SHADER, fs, name);
+    if (!f) {
+        glDeleteShader(v);
+        return prog;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glBindAttribLocation(p, 0, "a_pos");
+    glBindAttribLocation(p, 1, "a_uv");
+    glBindAttribLocation(p, 2, "a_color");
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
+        std::string log(std::size_t(std::max(len, 1)), '\0');
+        glGetProgramInfoLog(p, len, nullptr, log.data());
+        std::fprintf(stderr, "shader: %s: link failed: %s\n", name.c_str(), log.substr(0, log.find('\n')).c_str());
+        glDeleteProgram(p);
+        return prog;
+    }
+    prog.id = p;
+    GLint count = 0;
+    glGetProgramiv(p, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        char buf[128];
+        GLsizei n = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(p, GLuint(i), sizeof buf, &n, &size, &type, buf);
+        Uniform u;
+        u.name.assign(buf, std::size_t(n));
+        if (auto br = u.name.find('['); br != std::string::npos) u.name.resize(br);
+        u.location = glGetUniformLocation(p, buf);
+        u.type = type;
+        prog.uniforms.push_back(std::move(u));
+    }
+    return prog;
+}
+
+const char* const VERTEX_SHADER = R"(#version 300 es
+layout(location = 0) in vec2 a_pos;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform vec4 u_proj;  // frame units to clip space: xy scale, zw offset
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = vec4(a_pos * u_proj.xy + u_proj.zw, 0.0, 1.0);
+}
+)";
+
+const char* const SPRITE_FRAGMENT = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_tex;
+out vec4 frag_color;
+void main() {
+    frag_color = texture(u_tex, v_uv) * vec4(v_color.rgb * v_color.a, v_color.a);
+}
+)";
+
+// The normal target holds the surface normal in frame orientation (x right, y
+// down). A normal map stores x along the texture's u and y up (against v); the
+// screen-space derivatives of the texture coordinates turn it with the sprite,
+// so flips, rotations and scales need no extra vertex data.
+const char* const SPRITE_LIT_FRAGMENT = R"(#version 300 es
+precision highp float;
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_tex;
+uniform sampler2D u_normal;
+uniform float u_lit;
+layout(location = 0) out vec4 frag_color;
+layout(location = 1) out vec4 frag_normal;
+void main() {
+    vec4 c = texture(u_tex, v_uv) * vec4(v_color.rgb * v_color.a, v_color.a);
+    frag_color = c;
+    vec3 t = texture(u_normal, v_uv).xyz * 2.0 - 1.0;
+    vec2 n = vec2(t.x, -t.y);
+    mat2 J = mat2(dFdx(v_uv), -dFdy(v_uv));  // window y runs up, frame y down
+    float det = determinant(J);
+    if (abs(det) > 1e-14 && dot(n, n) > 1e-5) {
+        vec2 s = inverse(J) * n;
+        float l = length(s);
+        n = l > 0.0 ? s * (length(n) / l) : vec2(0.0);
+    } else {
+        n = vec2(0.0);
+    }
+    frag_normal = vec4(n * 0.5 + 0.5, u_lit, 1.0) * c.a;
+}
+)";
+
+const char* const COMPOSITE_FRAGMENT = R"(#version 300 es
+precision mediump float;
+uniform sampler2D u_tex;
+uniform vec4 u_tint;
+uniform vec2 u_target_size;
+out vec4 frag_color;
+void main() {
+    frag_color = texture(u_tex, gl_FragCoord.xy / u_target_size) * vec4(u_tint.rgb * u_tint.a, u_tint.a);
+}
+)";
+
+const char* const LIGHT_FALLBACK = R"(precision highp float;
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_albedo;
+uniform sampler2D u_normal;
+uniform sampler2D u_light;
+uniform sampler2D u_shadow;
+uniform float u_shadow_row;
+uniform vec2 u_light_size;
+uniform float u_radius;
+uniform vec2 u_target_size;
+out vec4 frag_color;
+void main() {
+    vec2 screen = gl_FragCoord.xy / u_target_size;
+    vec4 albedo = texture(u_albedo, screen);
+    vec4 nrm = texture(u_normal, screen);
+    if (albedo.a <= 0.0 || nrm.a <= 0.0) discard;
+    vec2 local = (v_uv - 0.5) * u_light_size;
+    float shadow = 1.0;
+    if (u_shadow_row >= 0.0) {
+        float occ = texture(u_shadow, vec2(atan(local.y, local.x) / 6.28318530718 + 0.5, u_shadow_row)).r;
+        shadow = 1.0 - smoothstep(occ, occ + 0.012, length(local) / u_radius);
+    }
+    frag_color = vec4(albedo.rgb * v_color.rgb * texture(u_light, v_uv).rgb * shadow * (nrm.z / nrm.a), 0.0);
+}
+)";
+
+}  // namespace plat::gl

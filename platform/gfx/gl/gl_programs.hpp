@@ -1,0 +1,37 @@
+#pragma once
+// Compiling and linking GLSL ES 3.00 programs, with one stderr line per failure
+// that names the source and the line.
+#include <string>
+#include <vector>
+
+#include "platform/gfx/gl/gl_api.hpp"
+
+namespace plat::gl {
+
+struct Uniform {
+    std::string name;
+    GLint location = -1;
+    GLenum type = 0;
+};
+
+struct Program {
+    GLuint id = 0;
+    std::vector<Uniform> uniforms;  ///< every active uniform, for named parameters
+    GLint loc(const char* name) const;
+    const Uniform* find(std::string_view name) const;
+};
+
+/// Builds a program from the vertex and fragment sources; id 0 (and one stderr line naming
+/// `name`) on failure. Line numbers in messages are those the sources declare with #line.
+Program build_program(const std::string& vs, const std::string& fs, const std::string& name);
+
+/// The first "line: message" of a driver's compile log, in the forms Mesa and ANGLE print.
+std::string first_log_error(const std::string& log, int* line);
+
+extern const char* const VERTEX_SHADER;
+extern const char* const SPRITE_FRAGMENT;      // premultiplied colour, one target
+extern const char* const SPRITE_LIT_FRAGMENT;  // colour + normal/lit mask targets
+extern const char* const COMPOSITE_FRAGMENT;   // a lit layer onto the frame, tinted
+extern const char* const LIGHT_FALLBACK;       // the light pass without normal maps
+
+}  // namespace plat::gl

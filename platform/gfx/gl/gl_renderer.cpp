@@ -1,0 +1,736 @@
+#include "platform/gfx/gl/gl_renderer.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/gfx/gl/gl_api.hpp"
+#include "platform/gfx/gl/gl_programs.hpp"
+#include "platform/gfx/shader.hpp"
+#include "platform/gfx/shadow_map.hpp"
+#include "platform/gfx/tessellate.hpp"
+
+namespace plat {
+
+namespace {
+
+// Resources outlive neither their context nor its renderer: once the renderer is
+// gone (and with it, in practice, the context), their destructors skip GL calls.
+struct Device {
+    bool alive = true;
+};
+
+struct GlTexture final : GpuResource {
+    std::shared_ptr<Device> device;
+    GLuint id = 0;
+    bool premultiplied = true;
+    bool repeat = false;
+    ~GlTexture() override {
+        if (id && device && device->alive) glDeleteTextures(1, &id);
+    }
+};
+
+struct GlShader final : GpuResource {
+    std::shared_ptr<Device> device;
+    gl::Program variant[2];  // drawn into a plain target, into a lit layer's targets
+    bool tried[2] = {false, false};
+    ~GlShader() override {
+        if (!device || !device->alive) return;
+        for (auto& v : variant)
+            if (v.id) glDeleteProgram(v.id);
+    }
+};
+
+struct Target {
+    GLuint fbo = 0;
+    GLuint tex[2] = {0, 0};
+    int w = 0, h = 0, attachments = 0;
+};
+
+struct Scissor {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Scissor&) const = default;
+};
+
+struct BatchState {
+    const Texture* texture = nullptr;
+    const Texture* normal = nullptr;
+    bool repeat = false;
+    bool lit = false;
+    bool operator==(const BatchState&) const = default;
+};
+
+constexpr float LIGHT_HEIGHT = 0.3f;  // of the light's radius, above the picture plane
+
+Image solid_image(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+    Image img(1, 1, 4);
+    img.pixels = {r, g, b, a};
+    return img;
+}
+
+}  // namespace
+
+struct GlRenderer::Impl {
+    std::shared_ptr<Device> device = std::make_shared<Device>();
+    GlRendererOptions options;
+    bool ok = false;
+    gl::Program sprite, sprite_lit, composite, light;
+    GLuint vao = 0, vbo = 0, ibo = 0, shadow_tex = 0;
+    Texture white{solid_image(255, 255, 255, 255)};
+    Texture flat_normal{solid_image(128, 128, 255, 255)};
+    Mesh mesh;
+    Tessellator tess{mesh};
+    std::vector<Font::GlyphQuad> glyphs;
+    std::vector<Color> colors;
+    std::vector<float> shadow_rows;
+    std::vector<int> shadow_row_of;
+    std::vector<std::uint8_t> upload_buf;
+    std::vector<Scissor> clip_stack;
+    std::vector<const Texture*> atlases;
+    Target scene, gbuf;
+    RenderStats stats;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    std::optional<double> time_override;
+
+    // The frame being drawn.
+    ViewportFit fit;
+    int target_h = 0;
+    GLuint target_fbo = 0;
+    Scissor viewport;
+    Scissor clip;
+    BatchState state;
+    bool lit_pass = false;
+
+    explicit Impl(GlRendererOptions o) : options(std::move(o)) {}
+
+    ~Impl() {
+        if (!ok) return;
+        release_target(scene);
+        release_target(gbuf);
+        for (auto* p : {&sprite, &sprite_lit, &composite, &light})
+            if (p->id) glDeleteProgram(p->id);
+        glDeleteBuffers(1, &vbo);
+        glDeleteBuffers(1, &ibo);
+        glDeleteVertexArrays(1, &vao);
+        if (shadow_tex) glDeleteTextures(1, &shadow_tex);
+    }
+
+    double shader_time() const {
+        if (time_override) return *time_override;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    // --- set-up ----------------------------------------------------------------
+
+    bool init() {
+        sprite = gl::build_program(gl::VERTEX_SHADER, gl::SPRITE_FRAGMENT, "built-in sprite");
+        sprite_lit = gl::build_program(gl::VERTEX_SHADER, gl::SPRITE_LIT_FRAGMENT, "built-in lit sprite");
+        composite = gl::build_program(gl::VERTEX_SHADER, gl::COMPOSITE_FRAGMENT, "built-in composite");
+        if (!sprite.id || !sprite_lit.id || !composite.id) return false;
+        auto file = Shader::load(options.sprite_shader_path);
+        if (file) light = gl::build_program(gl::VERTEX_SHADER, fragment_source(file->source(), false), file->name());
+        if (!light.id) {
+            light = gl::build_program(gl::VERTEX_SHADER, std::string("#version 300 es\n") + gl::LIGHT_FALLBACK,
+                                      "built-in light");
+            if (!light.id) return false;
+        }
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(1, &vbo);
+        glGenBuffers(1, &ibo);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+        glGenTextures(1, &shadow_tex);
+        glBindTexture(GL_TEXTURE_2D, shadow_tex);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        return true;
+    }
+
+    // A packaged fragment shader behind our #version line; its own lines keep their numbers.
+    static std::string fragment_source(const std::string& body, bool with_prelude, bool lit = false) {
+        std::string src = "#version 300 es\n";
+        if (with_prelude) {
+            src += "precision highp float;\nin vec2 v_uv;\nin vec4 v_color;\nuniform float u_time;\n"
+                   "uniform vec2 u_rect_size;\nlayout(location = 0) out vec4 frag_color;\n";
+            if (lit) src += "layout(location = 1) out vec4 mk_normal_out;\nuniform float mk_lit;\n";
+            src += "#define main mk_user_main\n";
+        }
+        src += "#line 1\n";
+        // A #version line of the file's own is dropped (the line stays, empty).
+        std::size_t pos = 0;
+        while (pos < body.size() && (body[pos] == ' ' || body[pos] == '\t' || body[pos] == '\n' || body[pos] == '\r')) ++pos;
+        if (body.compare(pos, 8, "#version") == 0) {
+            std::size_t eol = body.find('\n', pos);
+            src += body.substr(0, pos);
+            src += "//";
+            src += body.substr(pos, eol == std::string::npos ? std::string::npos : eol - pos);
+            if (eol != std::string::npos) src += body.substr(eol);
+        } else {
+            src += body;
+        }
+        if (with_prelude) {
+            src += "\n#undef main\nvoid main() {\n    mk_user_main();\n    frag_color.rgb *= frag_color.a;\n";
+            if (lit) src += "    mk_normal_out = vec4(0.5, 0.5, mk_lit, 1.0) * frag_color.a;\n";
+            src += "}\n";
+        }
+        return src;
+    }
+
+    // --- resources ---------------------------------------------------------------
+
+    GlTexture& resource(const Texture& t) {
+        auto* g = dynamic_cast<GlTexture*>(t.gpu.get());
+        if (!g || g->device != device) {
+            auto fresh = std::make_unique<GlTexture>();
+            fresh->device = device;
+            glGenTextures(1, &fresh->id);
+            g = fresh.get();
+            t.gpu = std::move(fresh);
+            t.gpu_version = 0;
+        }
+        return *g;
+    }
+
+    void upload(const Texture& t, GlTexture& g, bool premultiply) {
+        const Image& img = t.image();
+        const int w = std::max(1, img.width), h = std::max(1, img.height);
+        upload_buf.assign(std::size_t(w) * h * 4, 0);
+        if (!img.empty()) {
+            const bool coverage = t.options().coverage;
+            const std::uint8_t* src = img.pixels.data();
+            std::uint8_t* dst = upload_buf.data();
+            for (std::size_t i = 0, n = std::size_t(w) * h; i < n; ++i, dst += 4, src += img.channels) {
+                switch (img.channels) {
+                    case 1:
+                        if (coverage) { dst[0] = dst[1] = dst[2] = 255; dst[3] = src[0]; }
+                        else { dst[0] = dst[1] = dst[2] = src[0]; dst[3] = 255; }
+                        break;
+                    case 2: dst[0] = dst[1] = dst[2] = src[0]; dst[3] = src[1]; break;
+                    case 3: dst[0] = src[0]; dst[1] = src[1]; dst[2] = src[2]; dst[3] = 255; break;
+                    default: std::memcpy(dst, src, 4); break;
+                }
+                if (premultiply && dst[3] != 255)
+                    for (int k = 0; k < 3; ++k) dst[k] = std::uint8_t((dst[k] * dst[3] + 127) / 255);
+            }
+        }
+        glBindTexture(GL_TEXTURE_2D, g.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, upload_buf.data());
+        const GLint filter = t.options().filter ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        g.repeat = !t.options().repeat;  // forces the wrap mode below
+        set_wrap(g, t.options().repeat);
+        g.premultiplied = premultiply;
+        t.gpu_version = t.version();
+    }
+
+    void set_wrap(GlTexture& g, bool repeat) {
+        if (g.repeat == repeat) return;
+        glBindTexture(GL_TEXTURE_2D, g.id);
+        const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        g.repeat = repeat;
+    }
+
+    // Uploads the texture if it changed (normal maps keep straight values).
+    GlTexture& prepare(const Texture& t, bool as_normal) {
+        GlTexture& g = resource(t);
+        if (t.gpu_version != t.version() || g.premultiplied == as_normal) upload(t, g, !as_normal);
+        return g;
+    }
+
+    void bind(int unit, const Texture& t, bool repeat) {
+        auto* g = dynamic_cast<GlTexture*>(t.gpu.get());
+        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+        if (!g) { glBindTexture(GL_TEXTURE_2D, 0); return; }
+        set_wrap(*g, repeat || t.options().repeat);
+        glBindTexture(GL_TEXTURE_2D, g->id);
+    }
+
+    void ensure_target(Target& t, int w, int h, int attachments) {
+        if (t.fbo && t.w == w && t.h == h && t.attachments == attachments) return;
+        release_target(t);
+        t.w = w;
+        t.h = h;
+        t.attachments = attachments;
+        glGenFramebuffers(1, &t.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        for (int i = 0; i < attachments; ++i) {
+            glGenTextures(1, &t.tex[i]);
+            glBindTexture(GL_TEXTURE_2D, t.tex[i]);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GLenum(GL_COLOR_ATTACHMENT0 + i), GL_TEXTURE_2D, t.tex[i], 0);
+        }
+        const GLenum bufs[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+        glDrawBuffers(attachments, bufs);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            std::fprintf(stderr, "gl: off-screen target %dx%d is incomplete\n", w, h);
+    }
+
+    void release_target(Target& t) {
+        if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+        for (GLuint& id : t.tex)
+            if (id) glDeleteTextures(1, &id);
+        t = {};
+    }
+
+    // --- batching ------------------------------------------------------------------
+
+    bool is_atlas(const Texture* t) const {
+        for (auto* a : atlases)
+            if (a == t) return true;
+        return false;
+    }
+
+    const gl::Program& batch_program() const { return lit_pass ? sprite_lit : sprite; }
+
+    void set_common_uniforms(const gl::Program& p) {
+        const Vec2 l = fit.logical;
+        glUniform4f(p.loc("u_proj"), 2.0f / l.x, -2.0f / l.y, -1.0f, 1.0f);
+    }
+
+    void apply_scissor(const Scissor& s) { glScissor(s.x, s.y, std::max(0, s.w), std::max(0, s.h)); }
+
+    void upload_and_draw() {
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices.size() * sizeof(Vertex)), mesh.vertices.data(),
+                     GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(std::uint32_t)),
+                     mesh.indices.data(), GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, GLsizei(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
+        stats.draw_calls += 1;
+        stats.vertices += mesh.vertices.size();
+        mesh.clear();
+    }
+
+    void flush() {
+        if (mesh.indices.empty()) {
+            mesh.clear();
+            return;
+        }
+        const gl::Program& p = batch_program();
+        glUseProgram(p.id);
+        set_common_uniforms(p);
+        bind(0, state.texture ? *state.texture : white, state.repeat);
+        glUniform1i(p.loc("u_tex"), 0);
+        if (lit_pass) {
+            bind(1, state.normal ? *state.normal : flat_normal, false);
+            glUniform1i(p.loc("u_normal"), 1);
+            glUniform1f(p.loc("u_lit"), state.lit ? 1.0f : 0.0f);
+        }
+        apply_scissor(clip);
+        upload_and_draw();
+    }
+
+    void set_state(const BatchState& s) {
+        if (s == state) return;
+        flush();
+        state = s;
+        prepare(s.texture ? *s.texture : white, false);
+        if (lit_pass) prepare(s.normal ? *s.normal : flat_normal, true);
+    }
+
+    // Untextured shapes join a text batch (through the atlas's solid texel) or use white.
+    void solid(bool lit) {
+        lit = lit && lit_pass;
+        if (state.texture && is_atlas(state.texture) && !state.repeat && state.lit == lit && !state.normal) {
+            const Image& img = state.texture->image();
+            tess.set_solid_uv({1.5f / float(img.width), 1.5f / float(img.height)});
+            return;
+        }
+        set_state({&white, nullptr, false, lit});
+        tess.set_solid_uv({0.5f, 0.5f});
+    }
+
+    void set_clip(const Scissor& s) {
+        if (s == clip) return;
+        flush();
+        clip = s;
+    }
+
+    Scissor scissor_of(Rect2 r, const Transform2D& xf) const {
+        Vec2 c[4] = {xf.apply(r.position), xf.apply({r.right(), r.top()}), xf.apply(r.end()),
+                     xf.apply({r.left(), r.bottom()})};
+        float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+        for (Vec2 p : c) {
+            x0 = std::min(x0, p.x); x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y); y1 = std::max(y1, p.y);
+        }
+        auto dx = [&](float x) { return int(std::lround(fit.offset.x + x * fit.scale)); };
+        auto dy = [&](float y) { return target_h - int(std::lround(fit.offset.y + y * fit.scale)); };
+        Scissor s{dx(x0), dy(y1), dx(x1) - dx(x0), dy(y0) - dy(y1)};
+        // Inside the current clip.
+        int l = std::max(s.x, clip.x), b = std::max(s.y, clip.y);
+        int r2 = std::min(s.x + s.w, clip.x + clip.w), t = std::min(s.y + s.h, clip.y + clip.h);
+        return {l, b, std::max(0, r2 - l), std::max(0, t - b)};
+    }
+
+    // --- commands ---------------------------------------------------------------------
+
+    void draw_commands(const LayerRecording& layer, Color tint) {
+        const Canvas& cv = layer.canvas;
+        clip_stack.clear();
+        clip = viewport;
+        state = {};
+        for (const DrawCmd& cmd : cv.commands()) {
+            const Transform2D xf = layer.transform * cmd.xf;
+            tess.set_transform(xf, fit.scale);
+            const Color c = cmd.color * tint;
+            switch (cmd.kind) {
+                case DrawKind::Rect:
+                    solid(cmd.lit);
+                    if (cmd.filled) tess.rect(cmd.rect, c);
+                    else tess.rect_outline(cmd.rect, c, cmd.width);
+                    break;
+                case DrawKind::Panel: {
+                    PanelStyle s = cv.style(cmd);
+                    s.face = s.face * c;
+                    s.border = s.border * c;
+                    s.shadow = s.shadow * c;
+                    solid(cmd.lit);
+                    tess.panel(cmd.rect, s);
+                    break;
+                }
+                case DrawKind::Circle:
+                    solid(cmd.lit);
+                    if (cmd.filled) tess.circle(cmd.rect.position, cmd.radius, c);
+                    else tess.circle_outline(cmd.rect.position, cmd.radius, c, cmd.width);
+                    break;
+                case DrawKind::Polygon: {
+                    solid(cmd.lit);
+                    auto per_point = cv.colors(cmd);
+                    if (per_point.empty()) {
+                        tess.polygon(cv.points(cmd), c);
+                    } else {
+                        colors.assign(per_point.begin(), per_point.end());
+                        for (Color& pc : colors) pc = pc * tint;
+                        tess.polygon(cv.points(cmd), colors);
+                    }
+                    break;
+                }
+                case DrawKind::Polyline:
+                    solid(cmd.lit);
+                    tess.polyline(cv.points(cmd), c, cmd.width, cmd.closed);
+                    break;
+                case DrawKind::Line: {
+                    auto pts = cv.points(cmd);
+                    solid(cmd.lit);
+                    if (pts.size() == 2) tess.line(pts[0], pts[1], c, cmd.width);
+                    break;
+                }
+                case DrawKind::Texture:
+                    if (!cmd.texture) break;
+                    set_state({cmd.texture, lit_pass ? cmd.normal_map : nullptr, cmd.tile, lit_pass && cmd.lit});
+                    tess.quad(cmd.rect, cmd.uv, c);
+                    break;
+                case DrawKind::Text: draw_text(cv, cmd, xf, c); break;
+                case DrawKind::Shader: draw_shader_rect(cmd, c); break;
+                case DrawKind::ClipPush:
+                    clip_stack.push_back(clip);
+                    set_clip(scissor_of(cmd.rect, xf));
+                    break;
+                case DrawKind::ClipPop:
+                    if (!clip_stack.empty()) {
+                        set_clip(clip_stack.back());
+                        clip_stack.pop_back();
+                    }
+                    break;
+            }
+        }
+        flush();
+    }
+
+    void draw_text(const Canvas& cv, const DrawCmd& cmd, const Transform2D& xf, Color c) {
+        if (!cmd.font) return;
+        const Texture* atlas = cmd.font->atlas().get();
+        if (!is_atlas(atlas)) atlases.push_back(atlas);
+        glyphs.clear();
+        cmd.font->layout(cv.text(cmd), cmd.size, cmd.rect.position, fit.scale * xf.scale_factor(), glyphs);
+        set_state({atlas, nullptr, false, lit_pass && cmd.lit});
+        if (atlas->gpu_version != atlas->version()) {
+            // New glyphs: what is batched so far was laid out on the old atlas.
+            flush();
+            prepare(*atlas, false);
+        }
+        for (const auto& q : glyphs) tess.quad(q.rect, q.uv, c);
+    }
+
+    void draw_shader_rect(const DrawCmd& cmd, Color c) {
+        const ShaderMaterial* m = cmd.material;
+        const gl::Program* p = m && m->shader ? shader_program(*m->shader) : nullptr;
+        if (!p) {  // missing or broken shader: the rect in its flat colour
+            solid(cmd.lit);
+            tess.rect(cmd.rect, c);
+            return;
+        }
+        flush();
+        tess.set_solid_uv({0, 0});
+        tess.quad(cmd.rect, {0, 0, 1, 1}, c);
+        glUseProgram(p->id);
+        set_common_uniforms(*p);
+        glUniform1f(p->loc("u_time"), float(shader_time()));
+        glUniform2f(p->loc("u_rect_size"), cmd.rect.size.x, cmd.rect.size.y);
+        if (lit_pass) glUniform1f(p->loc("mk_lit"), cmd.lit ? 1.0f : 0.0f);
+        int unit = 1;
+        for (const auto& u : p->uniforms) {
+            const ShaderParam* sp = m->param(u.name);
+            if (u.type == GL_SAMPLER_2D) {
+                const Texture* t = sp && sp->texture ? sp->texture.get() : &white;
+                prepare(*t, false);
+                bind(unit, *t, false);
+                glUniform1i(u.location, unit++);
+                continue;
+            }
+            if (!sp || sp->type == ParamType::Texture) continue;
+            switch (u.type) {
+                case GL_FLOAT: glUniform1f(u.location, sp->v[0]); break;
+                case GL_FLOAT_VEC2: glUniform2f(u.location, sp->v[0], sp->v[1]); break;
+                case GL_FLOAT_VEC3: glUniform3f(u.location, sp->v[0], sp->v[1], sp->v[2]); break;
+                case GL_FLOAT_VEC4: glUniform4f(u.location, sp->v[0], sp->v[1], sp->v[2], sp->v[3]); break;
+                default: break;
+            }
+        }
+        apply_scissor(clip);
+        upload_and_draw();
+        state = {};  // the next primitive starts a fresh batch
+    }
+
+    const gl::Program* shader_program(const Shader& sh) {
+        if (sh.failed) return nullptr;
+        auto* g = dynamic_cast<GlShader*>(sh.gpu.get());
+        if (!g || g->device != device) {
+            auto fresh = std::make_unique<GlShader>();
+            fresh->device = device;
+            g = fresh.get();
+            sh.gpu = std::move(fresh);
+        }
+        const int v = lit_pass ? 1 : 0;
+        if (!g->tried[v]) {
+            g->tried[v] = true;
+            g->variant[v] = gl::build_program(gl::VERTEX_SHADER, fragment_source(sh.source(), true, lit_pass), sh.name());
+            if (!g->variant[v].id) sh.failed = true;
+        }
+        return g->variant[v].id ? &g->variant[v] : nullptr;
+    }
+
+    // --- layers ---------------------------------------------------------------------------
+
+    void fullscreen_quad(Color c) {
+        tess.set_transform({}, fit.scale);
+        tess.set_solid_uv({0, 0});
+        tess.rect({{0, 0}, fit.logical}, c);
+    }
+
+    void draw_lit_layer(const LayerRecording& layer, int w, int h) {
+        ensure_target(gbuf, w, h, 2);
+        glBindFramebuffer(GL_FRAMEBUFFER, gbuf.fbo);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        lit_pass = true;
+        draw_commands(layer, Color::white());
+        lit_pass = false;
+
+        // The layer onto the frame, tinted.
+        glBindFramebuffer(GL_FRAMEBUFFER, target_fbo);
+        apply_scissor(viewport);
+        glUseProgram(composite.id);
+        set_common_uniforms(composite);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, gbuf.tex[0]);
+        glUniform1i(composite.loc("u_tex"), 0);
+        glUniform4f(composite.loc("u_tint"), layer.tint.r, layer.tint.g, layer.tint.b, layer.tint.a);
+        glUniform2f(composite.loc("u_target_size"), float(w), float(h));
+        fullscreen_quad(Color::white());
+        upload_and_draw();
+
+        draw_lights(layer, w, h);
+    }
+
+    void draw_lights(const LayerRecording& layer, int w, int h) {
+        // Shadow maps of the lights that cast shadows, one row each.
+        shadow_row_of.assign(layer.lights.size(), -1);
+        int rows = 0;
+        for (std::size_t i = 0; i < layer.lights.size(); ++i)
+            if (layer.lights[i].shadows && !layer.occluders.empty()) shadow_row_of[i] = rows++;
+        if (rows > 0) {
+            shadow_rows.resize(std::size_t(rows) * SHADOW_BINS);
+            for (std::size_t i = 0; i < layer.lights.size(); ++i) {
+                if (shadow_row_of[i] < 0) continue;
+                const LightRecord& l = layer.lights[i];
+                build_shadow_map(l.position, l.radius, layer.occluder_points, layer.occluders,
+                                 std::span<float>(shadow_rows.data() + std::size_t(shadow_row_of[i]) * SHADOW_BINS,
+                                                  SHADOW_BINS));
+            }
+            glActiveTexture(GL_TEXTURE3);
+            glBindTexture(GL_TEXTURE_2D, shadow_tex);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, SHADOW_BINS, rows, 0, GL_RED, GL_FLOAT, shadow_rows.data());
+        }
+
+        glUseProgram(light.id);
+        set_common_uniforms(light);
+        glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, gbuf.tex[0]);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, gbuf.tex[1]);
+        glActiveTexture(GL_TEXTURE3);
+        glBindTexture(GL_TEXTURE_2D, shadow_tex);
+        glUniform1i(light.loc("u_albedo"), 0);
+        glUniform1i(light.loc("u_normal"), 1);
+        glUniform1i(light.loc("u_light"), 2);
+        glUniform1i(light.loc("u_shadow"), 3);
+        glUniform2f(light.loc("u_target_size"), float(w), float(h));
+        glUniform1f(light.loc("u_shadow_bins"), float(SHADOW_BINS));
+        const GLint loc_size = light.loc("u_light_size"), loc_radius = light.loc("u_radius"),
+                    loc_row = light.loc("u_shadow_row"), loc_height = light.loc("u_height");
+        const Rect2 frame{{0, 0}, fit.logical};
+        tess.set_transform(layer.transform, fit.scale);
+        for (std::size_t i = 0; i < layer.lights.size(); ++i) {
+            const LightRecord& l = layer.lights[i];
+            if (!l.texture || l.texture->width() <= 0) continue;
+            const Vec2 size = l.texture->size() * l.texture_scale;
+            const Rect2 r{l.position - size * 0.5f, size};
+            // Cull lights whose reach misses the frame.
+            Vec2 a = layer.transform.apply(r.position), b = layer.transform.apply(r.end());
+            Rect2 on_frame{{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::fabs(b.x - a.x), std::fabs(b.y - a.y)}};
+            if (!on_frame.intersects(frame)) continue;
+            prepare(*l.texture, false);
+            bind(2, *l.texture, false);
+            glUniform2f(loc_size, size.x, size.y);
+            glUniform1f(loc_radius, std::max(l.radius, 1e-3f));
+            glUniform1f(loc_height, LIGHT_HEIGHT * l.radius);
+            glUniform1f(loc_row, shadow_row_of[i] >= 0 ? (float(shadow_row_of[i]) + 0.5f) / float(rows) : -1.0f);
+            const Color c{l.color.r * l.energy, l.color.g * l.energy, l.color.b * l.energy, 1};
+            tess.quad(r, {0, 0, 1, 1}, c);
+            upload_and_draw();
+            stats.lights += 1;
+        }
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+
+    void render_into(const FrameRecording& frame, const ViewportFit& f, GLuint fbo, int w, int h) {
+        fit = f;
+        if (!(fit.logical.x > 0) || !(fit.logical.y > 0) || !(fit.scale > 0)) return;
+        target_fbo = fbo;
+        target_h = h;
+        atlases.clear();
+        stats.commands += frame.command_count();
+        glBindVertexArray(vao);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, w, h);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 1);  // the bars beside a wide frame
+        glClear(GL_COLOR_BUFFER_BIT);
+        const int vw = int(std::lround(fit.logical.x * fit.scale)), vh = int(std::lround(fit.logical.y * fit.scale));
+        viewport = {int(std::lround(fit.offset.x)), h - int(std::lround(fit.offset.y)) - vh, vw, vh};
+        glViewport(viewport.x, viewport.y, viewport.w, viewport.h);
+        glEnable(GL_SCISSOR_TEST);
+        apply_scissor(viewport);
+        const Color cc = frame.clear_color;
+        glClearColor(cc.r * cc.a, cc.g * cc.a, cc.b * cc.a, cc.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        for (const LayerRecording* layer : frame.layers) {
+            if (layer->canvas.size() == 0) continue;
+            if (layer->lit && !layer->lights.empty()) draw_lit_layer(*layer, w, h);
+            else draw_commands(*layer, layer->tint);
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
+
+    std::optional<Image> read_back(GLuint fbo, int w, int h) {
+        Image img(w, h, 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        upload_buf.resize(img.pixels.size());
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, upload_buf.data());
+        const std::size_t row = std::size_t(w) * 4;
+        for (int y = 0; y < h; ++y)  // GL rows run bottom to top
+            std::memcpy(img.pixels.data() + std::size_t(y) * row, upload_buf.data() + std::size_t(h - 1 - y) * row, row);
+        // Back to straight alpha for PNGs.
+        for (std::size_t i = 0; i < img.pixels.size(); i += 4) {
+            std::uint8_t a = img.pixels[i + 3];
+            if (a == 255 || a == 0) continue;
+            for (int k = 0; k < 3; ++k) img.pixels[i + k] = std::uint8_t(std::min(255, (img.pixels[i + k] * 255 + a / 2) / a));
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return img;
+    }
+};
+
+GlRenderer::GlRenderer(GlRendererOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {
+    impl_->ok = impl_->init();
+    if (!impl_->ok) std::fprintf(stderr, "gl: the built-in shaders did not compile; nothing will be drawn\n");
+}
+
+GlRenderer::~GlRenderer() {
+    impl_->device->alive = false;
+}
+
+bool GlRenderer::ok() const { return impl_->ok; }
+
+void GlRenderer::render(const FrameRecording& frame, const ViewportFit& fit) {
+    Impl& d = *impl_;
+    d.stats = {};
+    if (!d.ok) return;
+    const int w = std::max(1, int(std::lround(fit.window_px.x))), h = std::max(1, int(std::lround(fit.window_px.y)));
+    d.ensure_target(d.scene, w, h, 1);
+    d.render_into(frame, fit, d.scene.fbo, w, h);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.scene.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+std::optional<Image> GlRenderer::render_to_image(const FrameRecording& frame, int width, int height) {
+    Impl& d = *impl_;
+    d.stats = {};
+    if (!d.ok) return std::nullopt;
+    GLint max_size = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &max_size);
+    if (width <= 0 || height <= 0 || width > max_size || height > max_size) {
+        std::fprintf(stderr, "gl: cannot draw an image of %dx%d\n", width, height);
+        return std::nullopt;
+    }
+    Vec2 design = frame.logical_size.x > 0 && frame.logical_size.y > 0 ? frame.logical_size : Vec2{960, 540};
+    Target t;
+    d.ensure_target(t, width, height, 1);
+    d.render_into(frame, ViewportFit::fit({float(width), float(height)}, design), t.fbo, width, height);
+    auto img = d.read_back(t.fbo, width, height);
+    d.release_target(t);
+    return img;
+}
+
+std::optional<Image> GlRenderer::capture() {
+    Impl& d = *impl_;
+    if (!d.ok || !d.scene.fbo) return std::nullopt;
+    return d.read_back(d.scene.fbo, d.scene.w, d.scene.h);
+}
+
+RenderStats GlRenderer::stats() const { return impl_->stats; }
+
+void GlRenderer::set_shader_time(std::optional<double> seconds) { impl_->time_override = seconds; }
+
+}  // namespace plat

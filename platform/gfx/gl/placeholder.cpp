@@ -1,1 +1,0 @@
-namespace plat { int gl_placeholder() { return 0; } }

@@ -1,1 +1,0 @@
-namespace plat { int sdl_placeholder() { return 0; } }

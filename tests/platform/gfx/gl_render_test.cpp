@@ -1,0 +1,240 @@
+#include "gl_fixture.hpp"
+
+#include "platform/gfx/font.hpp"
+#include "platform/gfx/shader.hpp"
+
+using namespace gfxtest;
+
+using GLRender = GLFixture;
+
+TEST_F(GLRender, PrimitivesLandInPlaceInTheirColours) {
+    SceneTree tree;
+    const Vec2 tri[3] = {{220, 20}, {300, 20}, {220, 100}};
+    const Vec2 zig[4] = {{20, 150}, {60, 120}, {100, 150}, {140, 120}};
+    tree.root().emplace_child<Painter>([&](Canvas& c) {
+        c.draw_rect({10, 10, 60, 40}, {1, 0, 0});
+        c.draw_rect({90, 10, 60, 40}, {0, 1, 0}, false, 4);
+        c.draw_circle({50, 90}, 20, {0, 0, 1});
+        c.draw_polygon(tri, {1, 1, 0});
+        c.draw_line({160, 70}, {300, 70}, {0, 1, 1}, 6);
+        c.draw_polyline(zig, {1, 0, 1}, 5);
+    });
+    // Drawn at twice the logical size: everything scales with the frame.
+    Image img = shoot(tree, {320, 180}, 640, 360, "primitives");
+    struct Probe { const char* what; int x, y; Color want; };
+    const Probe probes[] = {
+        {"filled rect", 80, 60, {1, 0, 0}},
+        {"rect outline edge", 184, 60, {0, 1, 0}},
+        {"inside the outline", 240, 60, {0, 0, 0}},
+        {"circle centre", 100, 180, {0, 0, 1}},
+        {"just outside the circle", 100, 228, {0, 0, 0}},
+        {"triangle", 460, 60, {1, 1, 0}},
+        {"beyond its diagonal", 580, 180, {0, 0, 0}},
+        {"thick line", 460, 140, {0, 1, 1}},
+        {"line, near its upper edge", 560, 135, {0, 1, 1}},
+        {"clear of the line", 560, 150, {0, 0, 0}},
+        {"polyline joint", 120, 240, {1, 0, 1}},
+    };
+    for (const auto& p : probes) expect_near(img.color_at(p.x, p.y), p.want, 0.05f, p.what);
+}
+
+TEST_F(GLRender, ViewportFitPutsBarsBesideAWideWindow) {
+    SceneTree tree;
+    tree.root().emplace_child<Painter>([](Canvas& c) { c.draw_rect({0, 0, 960, 540}, {1, 1, 1}); });
+    Image img = shoot(tree, {960, 540}, 400, 100, "bars");
+    // 100 px tall: the frame is 177.8 wide, centred; the rest is black.
+    expect_near(img.color_at(200, 50), {1, 1, 1}, 0.02f, "frame");
+    expect_near(img.color_at(20, 50), {0, 0, 0}, 0.02f, "left bar");
+    expect_near(img.color_at(380, 50), {0, 0, 0}, 0.02f, "right bar");
+    expect_near(img.color_at(113, 50), {1, 1, 1}, 0.02f, "left edge of the frame");
+    expect_near(img.color_at(109, 50), {0, 0, 0}, 0.02f, "just left of it");
+}
+
+TEST_F(GLRender, TextDrawsInkAroundItsBaseline) {
+    auto font = Font::default_font();
+    ASSERT_TRUE(font);
+    SceneTree tree;
+    const Vec2 baseline{20, 60};
+    tree.root().emplace_child<Painter>([&](Canvas& c) { c.draw_text(*font, baseline, "HEX 42", 32, {1, 0.8f, 0.2f}); });
+    Image img = shoot(tree, {240, 90}, 480, 180, "text");
+    const Vec2 size = font->measure("HEX 42", 32);
+    int x0 = 9999, x1 = -1, y0 = 9999, y1 = -1, ink = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x)
+            if (img.color_at(x, y).r > 0.5f) {
+                ++ink;
+                x0 = std::min(x0, x); x1 = std::max(x1, x);
+                y0 = std::min(y0, y); y1 = std::max(y1, y);
+            }
+    ASSERT_GT(ink, 500);
+    // In device pixels (scale 2): ink from the origin to about the measured width, cap height above the baseline.
+    EXPECT_NEAR(x0, baseline.x * 2, 8);
+    EXPECT_NEAR(x1, (baseline.x + size.x) * 2, 12);
+    EXPECT_NEAR(y1, baseline.y * 2, 3);
+    EXPECT_NEAR(y0, (baseline.y - 32 * 0.73f) * 2, 6);
+    // The colour is the text's, and sharp: most ink pixels are fully inked.
+    Color mid = img.color_at(x0 + 3, (y0 + y1) / 2);
+    expect_near(mid, {1, 0.8f, 0.2f}, 0.05f, "stem of the H");
+}
+
+TEST_F(GLRender, GlyphsAddedMidFrameKeepEarlierTextIntact) {
+    // A fresh face: the first frame rasterises hundreds of glyphs and grows the atlas
+    // between draws of the same frame.
+    auto font = Font::load(std::string(MK_SOURCE_DIR) + "/assets/fonts/DejaVuSans.ttf");
+    ASSERT_TRUE(font);
+    const int h0 = font->atlas()->height();
+    SceneTree tree;
+    tree.root().emplace_child<Painter>([&](Canvas& c) {
+        for (int i = 0; i < 14; ++i)
+            c.draw_text(*font, {4, 20.f + i * 26}, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 14 + i * 0.5f + (i % 2) * 7, Color::white());
+        c.draw_rect({700, 0, 4, 4}, Color::white());  // a solid shape sharing the text's batch
+    });
+    Image img = shoot(tree, {720, 380}, 1440, 760, "atlas_growth");
+    EXPECT_GT(font->atlas()->height(), h0);
+    // Every line has ink at its first letter and its last.
+    for (int i = 0; i < 14; ++i) {
+        const float size = 14 + i * 0.5f + (i % 2) * 7;
+        const float base = 20.f + i * 26;
+        const float width = font->measure("ABCDEFGHIJKLMNOPQRSTUVWXYZ", size).x;
+        Color first = mean(img, 8, int((base - size * 0.6f) * 2), int(size), int(size * 0.8f));
+        Color last = mean(img, int((4 + width - size * 0.6f) * 2), int((base - size * 0.6f) * 2), int(size), int(size * 0.8f));
+        EXPECT_GT(first.r, 0.15f) << "line " << i;
+        EXPECT_GT(last.r, 0.15f) << "line " << i;
+    }
+    expect_near(img.color_at(1402, 2), {1, 1, 1}, 0.02f, "solid shape in the atlas batch");
+}
+
+TEST_F(GLRender, PanelStyleFaceBorderRadiusShadow) {
+    PanelStyle s;
+    s.face = {0.2f, 0.3f, 0.8f};
+    s.border = {1, 1, 1};
+    s.set_border(6).set_radius(24);
+    s.shadow = {1, 0, 0, 0.8f};
+    s.shadow_size = 12;
+    s.shadow_offset = {0, 8};
+    SceneTree tree;
+    tree.root().emplace_child<Painter>([&](Canvas& c) { c.draw_panel({40, 30, 200, 100}, s); });
+    Image img = shoot(tree, {280, 180}, 280, 180, "panel");
+    expect_near(img.color_at(140, 80), s.face, 0.03f, "face");
+    expect_near(img.color_at(43, 80), s.border, 0.03f, "left border");
+    expect_near(img.color_at(140, 33), s.border, 0.03f, "top border");
+    // The rounded corner leaves the panel's corner pixel unpainted by face or border.
+    Color corner = img.color_at(41, 31);
+    EXPECT_LT(corner.g, 0.1f);
+    EXPECT_LT(corner.b, 0.1f);
+    // The shadow: red under the bottom edge, fading, gone past offset + size.
+    Color near_edge = img.color_at(140, 133), farther = img.color_at(140, 143);
+    EXPECT_GT(near_edge.r, 0.3f);
+    EXPECT_LT(near_edge.g, 0.05f);
+    EXPECT_LT(farther.r, near_edge.r);
+    EXPECT_LT(img.color_at(140, 152).r, 0.02f);
+    EXPECT_LT(img.color_at(140, 24).r, 0.05f);  // little above: the shadow is offset down
+}
+
+TEST_F(GLRender, ClipLimitsDrawingUntilPopped) {
+    SceneTree tree;
+    tree.root().emplace_child<Painter>([](Canvas& c) {
+        c.push_clip({20, 20, 40, 40});
+        c.draw_rect({0, 0, 100, 100}, {0, 1, 0});
+        c.push_clip({50, 50, 40, 40});  // nested: only the overlap 50..60
+        c.draw_rect({0, 0, 100, 100}, {1, 0, 0});
+        c.pop_clip();
+        c.pop_clip();
+        c.draw_rect({80, 0, 20, 10}, {0, 0, 1});
+    });
+    Image img = shoot(tree, {100, 100}, 100, 100, "clip");
+    expect_near(img.color_at(30, 30), {0, 1, 0}, 0.02f, "inside the clip");
+    expect_near(img.color_at(10, 10), {0, 0, 0}, 0.02f, "outside the clip");
+    expect_near(img.color_at(55, 55), {1, 0, 0}, 0.02f, "nested overlap");
+    expect_near(img.color_at(70, 70), {0, 0, 0}, 0.02f, "nested clip outside the outer one");
+    expect_near(img.color_at(45, 45), {0, 1, 0}, 0.02f, "outer only");
+    expect_near(img.color_at(90, 5), {0, 0, 1}, 0.02f, "after the pops");
+}
+
+TEST_F(GLRender, LayersDrawInOrderWithTheirTransformAndTint) {
+    SceneTree tree;
+    auto* world = tree.root().emplace_child<CanvasLayer>("World");
+    world->layer = 0;
+    world->tint = {0.5f, 0.5f, 0.5f};
+    world->transform = Transform2D::trs({10, 0}, 0, {2, 2});
+    world->emplace_child<Painter>([](Canvas& c) { c.draw_rect({0, 0, 40, 40}, {1, 1, 1}); });  // 10..90 × 0..80
+    auto* hud = tree.root().emplace_child<CanvasLayer>("Hud");
+    hud->layer = 5;
+    hud->emplace_child<Painter>([](Canvas& c) { c.draw_rect({60, 60, 40, 40}, {1, 1, 1}); });
+    // Added last but ordered first.
+    auto* back = tree.root().emplace_child<CanvasLayer>("Back");
+    back->layer = -1;
+    back->emplace_child<Painter>([](Canvas& c) { c.draw_rect({0, 0, 120, 120}, {0, 0, 1}); });
+    Image img = shoot(tree, {120, 120}, 120, 120, "layers");
+    expect_near(img.color_at(30, 30), {0.5f, 0.5f, 0.5f}, 0.02f, "tinted world, scaled and moved");
+    expect_near(img.color_at(5, 30), {0, 0, 1}, 0.02f, "back layer left of the moved world");
+    expect_near(img.color_at(80, 80), {1, 1, 1}, 0.02f, "HUD above the world, untinted");
+    expect_near(img.color_at(110, 20), {0, 0, 1}, 0.02f, "back layer");
+}
+
+TEST_F(GLRender, ShaderRectDrawsAndFailuresFallBackFlat) {
+    auto good = Shader::from_source(
+        "uniform float amount;\nuniform vec3 tone;\nvoid main() {\n"
+        "    frag_color = vec4(tone * amount * v_uv.x, 1.0) * v_color;\n}\n",
+        "shaders/test_ramp.glsl");
+    auto bad = Shader::from_source("uniform float amount;\nvoid main() {\n    frag_color = vec4(amount) +;\n}\n",
+                                   "shaders/test_broken.glsl");
+    ShaderMaterial ramp(good), broken(bad), missing(nullptr);
+    ramp.set_param("amount", 1.0f);
+    ramp.set_param("tone", Color{0, 1, 0});
+    broken.set_param("amount", 1.0f);
+    SceneTree tree;
+    tree.root().emplace_child<Painter>([&](Canvas& c) {
+        c.draw_shader_rect(ramp, {0, 0, 100, 20});
+        c.draw_shader_rect(broken, {0, 30, 100, 20}, {1, 0, 0});
+        c.draw_shader_rect(missing, {0, 60, 100, 20}, {0, 0, 1});
+        c.draw_rect({0, 90, 100, 10}, {1, 1, 0});  // drawing goes on after a shader rect
+    });
+    testing::internal::CaptureStderr();
+    Image img = shoot(tree, {100, 100}, 100, 100, "shader_rect");
+    Image again = shoot(tree, {100, 100}, 100, 100, "shader_rect");
+    std::string err = testing::internal::GetCapturedStderr();
+    // The ramp: green growing left to right.
+    EXPECT_LT(img.color_at(5, 10).g, 0.1f);
+    EXPECT_NEAR(img.color_at(50, 10).g, 0.5f, 0.05f);
+    EXPECT_GT(img.color_at(95, 10).g, 0.9f);
+    EXPECT_LT(img.color_at(95, 10).r, 0.05f);
+    expect_near(img.color_at(50, 40), {1, 0, 0}, 0.02f, "broken shader, flat colour");
+    expect_near(img.color_at(50, 70), {0, 0, 1}, 0.02f, "no shader, flat colour");
+    expect_near(img.color_at(50, 95), {1, 1, 0}, 0.02f, "after");
+    expect_near(again.color_at(50, 40), {1, 0, 0}, 0.02f, "second frame");
+    // One line, naming the file and the line, and only once.
+    EXPECT_NE(err.find("shaders/test_broken.glsl:3:"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+TEST_F(GLRender, BatchesIntoFewDrawCallsAndCapturesTheFrame) {
+    auto font = Font::default_font();
+    ASSERT_TRUE(font);
+    PanelStyle s;
+    s.face = {0.3f, 0.3f, 0.3f};
+    s.set_radius(4);
+    SceneTree tree;
+    tree.root().emplace_child<Painter>([&](Canvas& c) {
+        for (int i = 0; i < 500; ++i) c.draw_rect({float(i % 50) * 4, float(i / 50) * 4, 3, 3}, {1, 1, 1});
+        // Buttons: panel, label, panel, label... share one batch through the atlas.
+        for (int i = 0; i < 10; ++i) {
+            c.draw_panel({10, 50.f + i * 12, 80, 10}, s);
+            c.draw_text(*font, {14, 58.f + i * 12}, "PLAY", 9, Color::white());
+        }
+    });
+    FrameRecording rec;
+    rec.record(tree, {200, 200});
+    renderer().render(rec, ViewportFit::fit({200, 200}, {200, 200}));
+    RenderStats st = renderer().stats();
+    EXPECT_EQ(st.commands, 520u);
+    EXPECT_LE(st.draw_calls, 2u);
+    EXPECT_GT(st.vertices, 2000u);
+    // The window's frame, read back later, is the one just drawn.
+    auto shot = renderer().capture();
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width, 200);
+    EXPECT_EQ(shot->height, 200);
+    expect_near(shot->color_at(1, 1), {1, 1, 1}, 0.02f, "first rect");
+    expect_near(shot->color_at(3, 3), {0, 0, 0}, 0.02f, "the gap between rects");
+}
