@@ -1,11 +1,73 @@
+// SaveData: the profile's fields, the save file and the date operations.
 #include "scripts/save_data.hpp"
 
-#include "platform/os/files.hpp"
-#include "platform/os/platform.hpp"
-#include "platform/os/web_host.hpp"
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <limits>
+#include <set>
 
-// Placeholder bodies: the interface is fixed, the rules follow.
+#include "platform/os/files.hpp"
+#include "scripts/save_data_util.hpp"
+
 namespace mirk {
+
+namespace detail {
+
+std::string strf(const char* fmt, ...) {
+    char buf[256];
+    va_list ap;
+    va_start(ap, fmt);
+    int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    if (n < 0) return {};
+    if (std::size_t(n) < sizeof buf) return std::string(buf, std::size_t(n));
+    std::string out(std::size_t(n) + 1, '\0');
+    va_start(ap, fmt);
+    std::vsnprintf(out.data(), out.size(), fmt, ap);
+    va_end(ap);
+    out.resize(std::size_t(n));
+    return out;
+}
+
+std::optional<std::int64_t> date_key_days(std::string_view key) {
+    if (key.size() != 10 || key[4] != '-' || key[7] != '-') return std::nullopt;
+    auto digits = [&](std::size_t at, std::size_t len) -> int {
+        int v = 0;
+        for (std::size_t i = at; i < at + len; ++i) {
+            if (key[i] < '0' || key[i] > '9') return -1;
+            v = v * 10 + (key[i] - '0');
+        }
+        return v;
+    };
+    int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+    if (y < 0 || m < 1 || m > 12 || d < 1 || d > 31) return std::nullopt;
+    std::int64_t days = plat::Clock::days_from_civil(y, m, d);
+    int yy, mm, dd;
+    plat::Clock::civil_from_days(days, yy, mm, dd);
+    if (yy != y || mm != m || dd != d) return std::nullopt;  // 31 April and the like
+    return days;
+}
+
+std::string date_key_of_days(std::int64_t days) {
+    plat::CivilTime t;
+    plat::Clock::civil_from_days(days, t.year, t.month, t.day);
+    return t.date_key();
+}
+
+std::int64_t add_capped(std::int64_t a, std::int64_t b) {
+    if (b <= 0) return a;
+    b = std::min(b, WHOLE_MAX);
+    if (a > WHOLE_MAX - b) return std::max(a, WHOLE_MAX);
+    return a + b;
+}
+
+void warn(const std::string& line) { std::fprintf(stderr, "mirkhaven: %s\n", line.c_str()); }
+
+}  // namespace detail
+
+using nlohmann::ordered_json;
+using detail::warn;
 
 nlohmann::json DeedRecord::to_json() const {
     if (empty()) return nlohmann::json::object();
@@ -15,117 +77,314 @@ nlohmann::json DeedRecord::to_json() const {
 SaveData::SaveData(plat::Files& files, plat::Clock& clock, plat::WebHost* web)
     : files_(files), clock_(clock), web_(web), rng_(std::random_device{}()) {}
 
-bool SaveData::save_game() { return false; }
-void SaveData::load_game() {}
-nlohmann::ordered_json SaveData::to_save_json() const { return nlohmann::ordered_json::object(); }
+// ------------------------------------------------------------------ dates
+
 std::string SaveData::_today() const { return clock_.now_local().date_key(); }
-std::string SaveData::_yesterday() const { return {}; }
+
+std::string SaveData::_yesterday() const {
+    // Pure calendar arithmetic on today's local date: no clock change can shift it.
+    plat::CivilTime t = clock_.now_local();
+    return detail::date_key_of_days(plat::Clock::days_from_civil(t.year, t.month, t.day) - 1);
+}
+
 std::string SaveData::_date_of(std::int64_t unix) const { return clock_.local_time(unix).date_key(); }
-void SaveData::_load_from(const nlohmann::ordered_json&) {}
 
-std::int64_t SaveData::upgrade_tier(std::string_view) const { return 0; }
-std::int64_t SaveData::ward_tier(std::string_view) const { return 0; }
-std::int64_t SaveData::raven_tier(std::string_view) const { return 0; }
-double SaveData::speed_mult() const { return 1.0; }
-double SaveData::jump_mult() const { return 1.0; }
-int SaveData::charm_charges() const { return 0; }
-double SaveData::greed_mult() const { return 1.0; }
-double SaveData::iron_gain_factor() const { return 1.0; }
-double SaveData::iron_decay_mult() const { return 1.0; }
-double SaveData::salt_shield_duration() const { return 0.0; }
-int SaveData::rowan_charges() const { return 0; }
-double SaveData::lantern_radius() const { return 0.0; }
-double SaveData::scout_range() const { return 320.0; }
-double SaveData::fetch_radius() const { return 60.0; }
-int SaveData::warn_level() const { return 0; }
-std::string SaveData::effect_text(std::string_view) const { return {}; }
-std::string SaveData::next_effect_text(std::string_view) const { return {}; }
-std::string SaveData::tier_text(std::string_view) const { return {}; }
-std::string SaveData::ward_effect_text(std::string_view) const { return {}; }
-std::string SaveData::ward_next_text(std::string_view) const { return {}; }
-std::string SaveData::ward_tier_text(std::string_view) const { return {}; }
-std::string SaveData::raven_effect_text(std::string_view) const { return {}; }
-std::string SaveData::raven_next_text(std::string_view) const { return {}; }
-std::string SaveData::cost_text_for(std::int64_t, std::int64_t) const { return {}; }
-bool SaveData::can_afford_tier(std::int64_t, std::int64_t) const { return false; }
-OpResult SaveData::purchase_upgrade(std::string_view) { return OpResult::refuse(); }
-OpResult SaveData::purchase_ward(std::string_view) { return OpResult::refuse(); }
-OpResult SaveData::purchase_raven(std::string_view) { return OpResult::refuse(); }
-OpResult SaveData::_purchase_track(std::map<std::string, std::int64_t>&, std::string_view, std::string_view) {
-    return OpResult::refuse();
+// ------------------------------------------------------------------ writing
+
+namespace {
+
+ordered_json board_json(const std::vector<BoardEntry>& board, const char* key) {
+    ordered_json a = ordered_json::array();
+    for (const auto& e : board) a.push_back({{key, e.value}, {"date", e.date}});
+    return a;
 }
 
-const SkinInfo* SaveData::skin_info(std::string_view) const { return nullptr; }
-const SkinInfo* SaveData::raven_skin_info(std::string_view) const { return nullptr; }
-std::string SaveData::skin_cost_text(std::string_view) const { return "?"; }
-OpResult SaveData::purchase_skin(std::string_view) { return OpResult::refuse(); }
-bool SaveData::equip_skin(std::string_view) { return false; }
-bool SaveData::can_equip_skin(std::string_view) const { return false; }
-bool SaveData::seasonal_active(std::string_view) const { return false; }
-std::vector<SkinInfo> SaveData::active_seasonal_skins() const { return {}; }
-OpResult SaveData::purchase_raven_skin(std::string_view) { return OpResult::refuse(); }
-bool SaveData::equip_raven_skin(std::string_view) { return false; }
-bool SaveData::_owns_skin(std::string_view) const { return false; }
+}  // namespace
 
-StreakStatus SaveData::daily_status() const { return {}; }
-OpResult SaveData::claim_daily() { return OpResult::refuse(); }
-OpResult SaveData::apply_mercy() { return OpResult::refuse(); }
-OpResult SaveData::use_mercy_stone() { return OpResult::refuse(); }
-void SaveData::debug_set_last_claim(std::int64_t) {}
-RewardPreview SaveData::_reward_preview(std::int64_t) const { return {}; }
-CacheStatus SaveData::cache_status() const { return {}; }
-OpResult SaveData::claim_cache() { return OpResult::refuse(); }
-bool SaveData::trial_active() const { return false; }
-WinbackStatus SaveData::winback_status() const { return {}; }
-OpResult SaveData::claim_winback() { return OpResult::refuse(); }
-
-DeedRecord SaveData::award_achievement(std::string_view) { return {}; }
-std::vector<DeedRecord> SaveData::check_collection() { return {}; }
-std::vector<std::string> SaveData::titles_earned() const { return {}; }
-bool SaveData::set_title(std::string_view) { return false; }
-std::string SaveData::display_name() const { return std::string(NAMELESS_RUNNER); }
-std::string SaveData::generate_viking_name() { return "Astrid Barrow-Born"; }
-const CodexEntry* SaveData::codex_entry(std::string_view) const { return nullptr; }
-bool SaveData::unlock_codex(std::string_view) { return false; }
-std::vector<CodexEntry> SaveData::check_codex(std::int64_t) { return {}; }
-std::vector<MarkInfo> SaveData::marks_in_zone(std::string_view) const { return {}; }
-bool SaveData::zone_complete(std::string_view) const { return false; }
-bool SaveData::all_marks_found() const { return false; }
-std::map<std::string, std::int64_t> SaveData::marks_by_zone() const { return {}; }
-MarkFind SaveData::find_mark(std::string_view) { return {}; }
-
-void SaveData::add_shards(std::int64_t) {}
-void SaveData::add_stones(std::int64_t) {}
-double SaveData::shard_gain_mult() const { return 1.0; }
-std::vector<DeedRecord> SaveData::record_run(std::int64_t, std::int64_t, std::int64_t) { return {}; }
-bool SaveData::record_daily_best(const std::string&, std::int64_t) { return false; }
-std::int64_t SaveData::get_daily_best(const std::string&) const { return 0; }
-std::vector<DeedRecord> SaveData::check_milestones() { return {}; }
-void SaveData::save_ghost(const nlohmann::json&) {}
-void SaveData::clear_ghost() {}
-double SaveData::ragnarok_mult() const { return 1.0; }
-bool SaveData::can_ragnarok() const { return false; }
-OpResult SaveData::do_ragnarok() { return OpResult::refuse(); }
-OpResult SaveData::redeem_code(std::string_view) { return OpResult::refuse(); }
-std::string SaveData::build_ecosystem_json() const { return "{}"; }
-void SaveData::mirror_to_web() const {}
-double SaveData::ambient_floor() const { return 0.9869; }
-void SaveData::apply_frame_cap(plat::Display& display) const { display.set_frame_cap(frame_cap_30 ? 30 : 60); }
-void SaveData::_submit_board(std::vector<BoardEntry>&, std::int64_t) {}
-
-std::vector<GameEvent> SaveData::active_events() const { return {}; }
-bool SaveData::halloween_active() const { return false; }
-EventModifiers SaveData::event_modifiers() const { return {}; }
-std::vector<EventSkin> SaveData::event_skins() const { return {}; }
-OpResult SaveData::purchase_event_skin(std::string_view) { return OpResult::refuse(); }
-plat::CivilTime SaveData::event_date() const { return clock_.now_local(); }
-const std::vector<GameEvent>& SaveData::_calendar() const {
-    if (!calendar_) calendar_.emplace();
-    return *calendar_;
+ordered_json SaveData::to_save_json() const {
+    ordered_json j;
+    j["bone_shards"] = bone_shards;
+    j["spirit_stones"] = spirit_stones;
+    j["linked_oskrel_id"] = linked_oskrel_id;
+    j["last_synced_shards"] = last_synced_shards;
+    j["best_distance_m"] = best_distance_m;
+    j["best_shards_run"] = best_shards_run;
+    j["daily_best"] = daily_best;
+    j["upgrades"] = upgrades;
+    j["wards"] = wards;
+    j["raven"] = raven;
+    j["raven_skin"] = raven_skin;
+    j["raven_skins_owned"] = raven_skins_owned;
+    j["skins_owned"] = skins_owned;
+    j["skin"] = skin;
+    j["runs_completed"] = runs_completed;
+    j["total_shards_earned"] = total_shards_earned;
+    j["total_stones_earned"] = total_stones_earned;
+    j["total_distance_m"] = total_distance_m;
+    j["active_play_seconds"] = active_play_seconds;
+    j["gifts_sent_total"] = gifts_sent_total;
+    j["gift_rowan"] = gift_rowan;
+    j["gift_salt"] = gift_salt;
+    j["last_daily_claim"] = last_daily_claim;
+    j["daily_streak"] = daily_streak;
+    j["mercy_used"] = mercy_used;
+    j["colorblind"] = colorblind;
+    j["frame_cap_30"] = frame_cap_30;
+    j["haptics"] = haptics;
+    j["muted"] = muted;
+    j["brightness"] = brightness;
+    j["ragnarok_resets"] = ragnarok_resets;
+    j["redeemed_codes"] = redeemed_codes;
+    j["codex_unlocked"] = codex_unlocked;
+    j["marks_found"] = marks_found;
+    j["mark_fragments"] = mark_fragments;
+    j["viking_name"] = viking_name;
+    j["player_title"] = player_title;
+    j["last_cache_claim"] = last_cache_claim;
+    j["trial_skin"] = trial_skin;
+    j["trial_expiry"] = trial_expiry;
+    j["last_winback"] = last_winback;
+    ordered_json ach = ordered_json::object();
+    for (const auto& [id, date] : achievements) ach[id] = date;
+    j["achievements"] = std::move(ach);
+    j["board_distance"] = board_json(board_distance, "d");
+    j["board_shards"] = board_json(board_shards, "s");
+    j["ghost"] = ordered_json(ghost);
+    j["tutorial_seen"] = tutorial_seen;
+    j["fx_high"] = fx_high;
+    j["version"] = SAVE_VERSION;
+    return j;
 }
-bool SaveData::_event_active(const GameEvent&, const plat::CivilTime&) const { return false; }
 
-bool is_full_moon_day(int, int, int) { return false; }
-bool in_window(MonthDay, MonthDay, MonthDay) { return false; }
+bool SaveData::save_game() {
+    // Files::write_user replaces the file atomically and keeps the previous one as .bak;
+    // on failure it prints one line and leaves the old file, and the profile stays in
+    // memory for the next save.
+    bool ok = files_.write_user(SAVE_FILE, detail::dump_text(to_save_json()));
+    if (ok) ++save_count_;
+    mirror_to_web();
+    return ok;
+}
+
+// ------------------------------------------------------------------ reading
+
+namespace {
+
+std::optional<double> parse_real_text(const std::string& s) {
+    if (s.empty()) return std::nullopt;
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    while (end && (*end == ' ' || *end == '\t')) ++end;
+    if (end == s.c_str() || !end || *end != '\0' || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+/// A JSON value as a real: numbers, truth values and numeric texts; nullopt otherwise.
+std::optional<double> as_real(const ordered_json& v) {
+    if (v.is_number()) {
+        double d = v.get<double>();
+        return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+    }
+    if (v.is_boolean()) return v.get<bool>() ? 1.0 : 0.0;
+    if (v.is_string()) return parse_real_text(v.get<std::string>());
+    return std::nullopt;
+}
+
+/// A JSON value as a whole number, a fraction cut toward zero, kept within 0..WHOLE_MAX.
+std::optional<std::int64_t> as_whole(const ordered_json& v) {
+    if (v.is_number()) return detail::number_whole(v);
+    if (auto r = as_real(v)) return detail::number_whole(ordered_json(*r));
+    return std::nullopt;
+}
+
+std::optional<std::string> as_text(const ordered_json& v) {
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_number() || v.is_boolean()) return v.dump();
+    return std::nullopt;
+}
+
+std::optional<bool> as_truth(const ordered_json& v) {
+    if (v.is_boolean()) return v.get<bool>();
+    if (v.is_number()) return v.get<double>() != 0.0;
+    return std::nullopt;
+}
+
+/// The texts of a JSON array, without repeats; other elements are dropped.
+std::vector<std::string> text_list(const ordered_json& a) {
+    std::vector<std::string> out;
+    std::set<std::string> seen;
+    for (const auto& e : a)
+        if (e.is_string() && seen.insert(e.get<std::string>()).second) out.push_back(e.get<std::string>());
+    return out;
+}
+
+std::vector<BoardEntry> board_list(const ordered_json& a, const char* key) {
+    std::vector<BoardEntry> out;
+    for (const auto& e : a) {
+        if (!e.is_object() || !e.contains(key)) continue;
+        auto value = as_whole(e[key]);
+        if (!value) continue;
+        BoardEntry b{*value, {}};
+        if (auto it = e.find("date"); it != e.end())
+            if (auto d = as_text(*it)) b.date = *d;
+        out.push_back(std::move(b));
+    }
+    return out;
+}
+
+/// The tier-map merge: fixed keys only, each the saved whole number (0 where missing),
+/// kept within 0..max_tier; a saved value that is not an object leaves the defaults.
+void load_dict(std::map<std::string, std::int64_t>& dict, const ordered_json& root, const char* key,
+               std::int64_t max_tier) {
+    auto it = root.find(key);
+    if (it == root.end() || !it->is_object()) return;
+    for (auto& [id, tier] : dict) {
+        auto v = it->find(id);
+        std::int64_t t = v == it->end() ? 0 : as_whole(*v).value_or(0);
+        tier = std::clamp<std::int64_t>(t, 0, max_tier);
+    }
+}
+
+bool parses_as_object(const std::optional<std::string>& text, ordered_json& out, std::string& why) {
+    if (!text) {
+        why = "it cannot be read";
+        return false;
+    }
+    out = ordered_json::parse(*text, nullptr, false);
+    if (out.is_discarded()) {
+        why = "it is not valid JSON";
+        return false;
+    }
+    if (!out.is_object()) {
+        why = "it is not a JSON object";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void SaveData::_load_from(const ordered_json& root) {
+    auto whole = [&](const char* key, std::int64_t& field) {
+        if (auto it = root.find(key); it != root.end())
+            if (auto v = as_whole(*it)) field = *v;
+    };
+    auto text = [&](const char* key, std::string& field) {
+        if (auto it = root.find(key); it != root.end())
+            if (auto v = as_text(*it)) field = *v;
+    };
+    auto truth = [&](const char* key, bool& field) {
+        if (auto it = root.find(key); it != root.end())
+            if (auto v = as_truth(*it)) field = *v;
+    };
+    auto real = [&](const char* key, double& field) {
+        if (auto it = root.find(key); it != root.end())
+            if (auto v = as_real(*it)) field = *v;
+    };
+    auto array = [&](const char* key) -> const ordered_json* {
+        auto it = root.find(key);
+        return it != root.end() && it->is_array() ? &*it : nullptr;
+    };
+    auto object = [&](const char* key) -> const ordered_json* {
+        auto it = root.find(key);
+        return it != root.end() && it->is_object() ? &*it : nullptr;
+    };
+
+    whole("bone_shards", bone_shards);
+    whole("spirit_stones", spirit_stones);
+    text("linked_oskrel_id", linked_oskrel_id);
+    whole("last_synced_shards", last_synced_shards);
+    whole("best_distance_m", best_distance_m);
+    whole("best_shards_run", best_shards_run);
+    if (auto o = object("daily_best")) {
+        daily_best.clear();
+        for (auto it = o->begin(); it != o->end(); ++it)
+            if (auto v = as_whole(it.value())) daily_best[it.key()] = *v;
+    }
+    load_dict(upgrades, root, "upgrades", MAX_TIER);
+    load_dict(wards, root, "wards", MAX_TIER);
+    load_dict(raven, root, "raven", RAVEN_MAX_TIER);
+    text("raven_skin", raven_skin);
+    if (auto a = array("raven_skins_owned"))
+        if (auto list = text_list(*a); !list.empty()) raven_skins_owned = std::move(list);
+    if (auto a = array("skins_owned"))
+        if (auto list = text_list(*a); !list.empty()) skins_owned = std::move(list);
+    text("skin", skin);
+    whole("runs_completed", runs_completed);
+    whole("total_shards_earned", total_shards_earned);
+    whole("total_stones_earned", total_stones_earned);
+    whole("total_distance_m", total_distance_m);
+    real("active_play_seconds", active_play_seconds);
+    active_play_seconds = std::clamp(active_play_seconds, 0.0, double(WHOLE_MAX));
+    whole("gifts_sent_total", gifts_sent_total);
+    whole("gift_rowan", gift_rowan);
+    whole("gift_salt", gift_salt);
+    text("last_daily_claim", last_daily_claim);
+    whole("daily_streak", daily_streak);
+    daily_streak = std::min<std::int64_t>(daily_streak, STREAK_MAX_BETWEEN_CLAIMS);
+    truth("mercy_used", mercy_used);
+    truth("colorblind", colorblind);
+    truth("frame_cap_30", frame_cap_30);
+    truth("haptics", haptics);
+    truth("muted", muted);
+    real("brightness", brightness);
+    brightness = std::clamp(brightness, BRIGHTNESS_MIN, BRIGHTNESS_MAX);
+    whole("ragnarok_resets", ragnarok_resets);
+    if (auto a = array("redeemed_codes")) redeemed_codes = text_list(*a);
+    if (auto a = array("codex_unlocked")) codex_unlocked = text_list(*a);
+    if (auto a = array("marks_found")) marks_found = text_list(*a);
+    whole("mark_fragments", mark_fragments);
+    text("viking_name", viking_name);
+    text("player_title", player_title);
+    text("last_cache_claim", last_cache_claim);
+    text("trial_skin", trial_skin);
+    whole("trial_expiry", trial_expiry);
+    text("last_winback", last_winback);
+    if (auto o = object("achievements")) {
+        achievements.clear();
+        for (auto it = o->begin(); it != o->end(); ++it)
+            if (auto v = as_text(it.value())) achievements[it.key()] = *v;
+    }
+    if (auto a = array("board_distance")) board_distance = board_list(*a, "d");
+    if (auto a = array("board_shards")) board_shards = board_list(*a, "s");
+    if (auto o = object("ghost")) ghost = nlohmann::json(*o);
+    truth("tutorial_seen", tutorial_seen);
+    truth("fx_high", fx_high);
+
+    // Ownership: an equipped skin the profile does not own (a loan that ran out) falls back.
+    if (!detail::contains(raven_skins_owned, raven_skin)) raven_skin = "huginn";
+    if (!detail::contains(skins_owned, skin)) skin = "default";
+}
+
+void SaveData::load_game() {
+    const std::string name(SAVE_FILE);
+    if (!files_.user_exists(name)) return;  // a first start: the defaults stand
+
+    ordered_json root;
+    std::string why;
+    if (parses_as_object(files_.read_user(name), root, why)) {
+        _load_from(root);
+        return;
+    }
+
+    // A damaged file is never overwritten: keep it aside, then try the backup.
+    std::string aside = name + ".corrupt-" + std::to_string(clock_.unix_time());
+    for (int n = 1; files_.user_exists(aside); ++n)
+        aside = name + ".corrupt-" + std::to_string(clock_.unix_time()) + "-" + std::to_string(n);
+    std::string kept = files_.rename_user(name, aside) ? "kept it as " + aside
+                                                      : "could not move it aside (it will be replaced)";
+
+    const std::string bak = name + ".bak";
+    ordered_json backup;
+    std::string bak_why;
+    if (files_.user_exists(bak) && parses_as_object(files_.read_user(bak), backup, bak_why)) {
+        _load_from(backup);
+        // Put the backup back in place so the next start finds a good file even without a save.
+        files_.write_user(name, detail::dump_text(backup));
+        warn(name + " could not be loaded (" + why + "); " + kept + " and loaded " + bak);
+        return;
+    }
+    warn(name + " could not be loaded (" + why + "); " + kept + "; no usable backup, starting from defaults");
+}
 
 }  // namespace mirk
