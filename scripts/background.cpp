@@ -56,6 +56,32 @@ constexpr Color GROUND_EDGE{0.3f, 0.25f, 0.22f};
 constexpr Color JOINT{0.07f, 0.068f, 0.09f};
 constexpr Color BRACKET{0.1f, 0.1f, 0.12f};
 constexpr Color LOWER_BAND{0.028f, 0.026f, 0.038f};
+// The night sky painted flat when the aurora shader is missing or does not compile.
+constexpr Color FLAT_SKY{0.035f, 0.04f, 0.075f};
+
+// The six emitters of drifting particles, in the order of CairnelBackground::Emitter.
+struct EmitterDef {
+    const char* name;
+    int count;
+    Vec2 centre, extents;
+    Color color;
+    float speed_min, speed_max, life;
+    Vec2 gravity;
+    float scale_min, scale_max, spread;
+    bool at_start, lit;
+    bool ramp = false;
+    Color ramp_from{}, ramp_to{};
+};
+constexpr EmitterDef EMITTER_DEFS[CairnelBackground::EMITTERS] = {
+    {"Dust", 34, {480, 250}, {520, 250}, {0.55f, 0.53f, 0.5f, 0.15f}, 10, 30, 7.0f, {0, 6}, 1.0f, 2.6f, 30, true, true},
+    {"Embers", 26, {480, 470}, {500, 60}, {1.0f, 0.5f, 0.14f, 0.65f}, 18, 42, 3.2f, {0, -55}, 1.4f, 3.2f, 45, true,
+     false, true, {1.0f, 0.6f, 0.18f, 0.7f}, {0.7f, 0.1f, 0.06f, 0.0f}},
+    {"LowMist", 10, {480, 430}, {520, 40}, {0.55f, 0.62f, 0.72f, 0.06f}, 6, 16, 11.0f, {0, 0}, 26, 44, 18, true, true},
+    {"Snow", 70, {480, -20}, {520, 30}, {0.85f, 0.88f, 0.94f, 0.5f}, 30, 70, 6.0f, {12, 60}, 1.2f, 2.8f, 22, false, true},
+    {"AutumnEmbers", 64, {480, 470}, {500, 80}, {1.0f, 0.42f, 0.1f, 0.8f}, 24, 60, 2.6f, {0, -70}, 1.6f, 3.4f, 40, false,
+     false, true, {1.0f, 0.55f, 0.12f, 0.85f}, {0.6f, 0.08f, 0.05f, 0.0f}},
+    {"AutumnMist", 22, {480, 440}, {520, 50}, {0.62f, 0.3f, 0.32f, 0.1f}, 8, 20, 9.0f, {0, 0}, 30, 52, 16, false, true},
+};
 
 // A fixed integer hash (lowbias32) for the film grain.
 std::uint32_t grain_hash(std::uint32_t x) {
@@ -75,6 +101,54 @@ double lip_depth(double x) { return lip_wave(x) + 14 * (0.5 + 0.5 * std::sin(0.1
 bool is_pit(const Rect2& r) {
     return std::isfinite(r.position.x) && std::isfinite(r.position.y) && std::isfinite(r.size.x) &&
            std::isfinite(r.size.y) && r.size.x > 0;
+}
+
+// A glow disc with a soft rim: four nested discs from r down to 0.55 r, each with a
+// third of the alpha, so it holds about the light of one flat disc (a little more at
+// the centre, less at the rim) while the rim fades instead of ending in a hard ring.
+// `squash` flattens it vertically.
+void soft_disc(plat::Canvas& c, Vec2 centre, float r, Color col, float squash = 1.0f) {
+    constexpr float STEPS[4] = {1.0f, 0.85f, 0.7f, 0.55f};
+    const Color part = col.with_alpha(col.a / 3.0f);
+    for (float k : STEPS) {
+        if (squash == 1.0f) {
+            c.draw_circle(centre, r * k, part);
+        } else {
+            c.draw_ellipse(centre, Vec2{r * k, r * k * squash}, part, 40);
+        }
+    }
+}
+
+// Mist drawn as soft puffs of the kit's glow image instead of hard squares; the
+// puff spans twice the particle's side so it covers about as much air.
+class MistParticles : public plat::Particles2D {
+public:
+    MistParticles(std::string name, plat::TextureRef puff) : Particles2D(std::move(name)), puff_(std::move(puff)) {}
+    void draw(plat::Canvas& canvas) override {
+        if (!puff_) return Particles2D::draw(canvas);
+        canvas.push_transform(canvas.transform().inverse());
+        for (const Particle& p : particles()) {
+            if (!p.alive) continue;
+            Color col = color_of(p);
+            if (col.a <= 0) continue;
+            Vec2 at = position_of(p);
+            canvas.draw_texture(*puff_, {at.x - p.scale, at.y - p.scale, 2 * p.scale, 2 * p.scale},
+                                col.with_alpha(std::min(1.0f, col.a * 1.5f)));
+        }
+        canvas.pop_transform();
+    }
+
+private:
+    plat::TextureRef puff_;
+};
+
+// Turns an emitter on (pre-warmed, so the air fills at once) or off (its particles live out).
+void switch_emitter(plat::Particles2D& p, bool on) {
+    if (on && !p.is_emitting()) {
+        p.restart();
+    } else if (!on && p.is_emitting()) {
+        p.set_emitting(false);
+    }
 }
 
 }  // namespace
@@ -117,7 +191,66 @@ CairnelBackground::CairnelBackground(const Globals& g) : Node2D("CairnelBackgrou
         o->polygon = {{-24, 110}, {24, 110}, {24, 470}, {-24, 470}};
         occluders_[k] = o;
     }
+
+    for (int e = 0; e < EMITTERS; ++e) {
+        const EmitterDef& d = EMITTER_DEFS[e];
+        const bool mist = e == LOW_MIST || e == AUTUMN_MIST;
+        plat::Particles2D* p = mist ? emplace_child<MistParticles>(d.name, g.viking.glow_texture())
+                                    : emplace_child<plat::Particles2D>(d.name);
+        p->amount = d.count;
+        p->lifetime = d.life;
+        p->preprocess = d.life;
+        p->position = d.centre;
+        p->emission_shape = plat::Particles2D::EmissionShape::Rect;
+        p->emission_extents = d.extents;
+        p->direction = {-1, -0.2f};
+        p->spread = d.spread;
+        p->speed_min = d.speed_min;
+        p->speed_max = d.speed_max;
+        p->gravity = d.gravity;
+        p->scale_min = d.scale_min;
+        p->scale_max = d.scale_max;
+        p->color = d.color;
+        p->use_color_ramp = d.ramp;
+        p->ramp_from = d.ramp_from;
+        p->ramp_to = d.ramp_to;
+        p->lit = d.lit;
+        p->set_emitting(d.at_start);
+        emitters_[e] = p;
+    }
+    for (int k = 0; k < TORCH_LIGHTS; ++k) {
+        auto* p = emplace_child<plat::Particles2D>("TorchEmbers" + std::to_string(k));
+        p->amount = 8;
+        p->lifetime = 1.1f;
+        p->preprocess = 1.1f;
+        p->emission_shape = plat::Particles2D::EmissionShape::Disc;
+        p->emission_radius = 6;
+        p->direction = {0, -1};
+        p->spread = 28;
+        p->speed_min = 26;
+        p->speed_max = 70;
+        p->gravity = {0, -34};
+        p->scale_min = 1.2f;
+        p->scale_max = 2.6f;
+        p->color = {1.0f, 0.55f, 0.16f, 0.85f};
+        p->lit = false;
+        torch_embers_[k] = p;
+    }
+
+    if (auto path = g.platform.files.find_package(SKY_SHADER_PATH)) {
+        sky_.shader = plat::Shader::load(path->string());
+    } else {
+        std::fprintf(stderr, "mirkhaven: sky shader %s not found; the sky is drawn flat\n", SKY_SHADER_PATH);
+    }
+    sky_.set_param("intensity", sky_intensity_);
+    sky_.set_param("blood", 0.0f);
+    sky_.set_param("time", 0.0f);
     set_portrait_fill(0, 0);
+}
+
+void CairnelBackground::seed_particles(std::uint64_t seed) {
+    for (auto* p : emitters_) p->seed(seed++);
+    for (auto* p : torch_embers_) p->seed(seed++);
 }
 
 CairnelBackground::~CairnelBackground() = default;
@@ -145,17 +278,23 @@ void CairnelBackground::process(double delta) {
         winter_timer_ = 2.0;
         bool yule = false;
         for (const auto& s : g_.save_data.active_seasonal_skins()) yule = yule || s.id == "yule_tide";
-        winter_ = yule;
+        switch_emitter(*emitters_[SNOW], yule);
     }
+    switch_emitter(*emitters_[AUTUMN_EMBERS], halloween);
+    switch_emitter(*emitters_[AUTUMN_MIST], halloween);
 
     double target = blood_moon ? 1.0 : 0.0;
     blend_ += (target - blend_) * std::min(2.0 * delta, 1.0);
+    sky_.set_param("blood", float(blend_));
+    sky_.set_param("time", float(t_));
 
     std::vector<float> xs = visible_torches();
     for (int k = 0; k < TORCH_LIGHTS; ++k) {
         plat::PointLight2D& l = *lights_[k];
+        plat::Particles2D& embers = *torch_embers_[k];
         if (k >= int(xs.size())) {
             l.hide();
+            embers.set_emitting(false);
             continue;
         }
         double x = xs[k], fl = flicker(t_, x);
@@ -166,6 +305,8 @@ void CairnelBackground::process(double delta) {
         l.texture_scale = float(3.3 + 0.3 * fl);
         l.color = blood_moon ? Color{1, float(0.3 + 0.14 * w), float(0.16 + 0.08 * w)}
                              : Color{1, float(0.55 + 0.15 * w), float(0.24 + 0.12 * w)};
+        embers.position = {float(x), 288};
+        embers.set_emitting(true);
     }
 
     double mid = parallax_offset(scroll, PILLARS.k, PILLARS.period);
@@ -190,7 +331,11 @@ void CairnelBackground::draw(plat::Canvas& c) {
 
 void CairnelBackground::draw_sky(plat::Canvas& c) const {
     c.set_lit(false);
-    c.draw_rect(sky_rect_, {0.03f, 0.035f, 0.07f});
+    if (sky_.shader && !sky_.shader->failed) {
+        c.draw_shader_rect(sky_, sky_rect_, FLAT_SKY);
+    } else {
+        c.draw_rect(sky_rect_, FLAT_SKY);
+    }
     c.set_lit(true);
 }
 
@@ -337,12 +482,12 @@ void CairnelBackground::draw_torches(plat::Canvas& c) const {
         c.draw_line({xf, 344}, {xf, 306}, BRACKET, 5);
         c.draw_line({xf, 344}, {xf + 14, 358}, BRACKET, 4);
         c.set_lit(false);
-        c.draw_circle({xf, 280}, 150 * fl, {1.0f, 0.45f, 0.12f, 0.045f});
-        c.draw_circle({xf, 280}, 105 * fl, {1.0f, 0.48f, 0.14f, 0.06f});
+        soft_disc(c, {xf, 280}, 150 * fl, {1.0f, 0.45f, 0.12f, 0.045f});
+        soft_disc(c, {xf, 280}, 105 * fl, {1.0f, 0.48f, 0.14f, 0.06f});
         Vec2 flame{xf, 300 - 6 * fl};
-        c.draw_circle(flame, 60 * fl, {1.0f, 0.45f, 0.12f, 0.1f});
-        c.draw_circle(flame, 44 * fl, {1.0f, 0.48f, 0.13f, 0.16f});
-        c.draw_circle(flame, 26 * fl, {1.0f, 0.58f, 0.18f, 0.4f});
+        soft_disc(c, flame, 60 * fl, {1.0f, 0.45f, 0.12f, 0.1f});
+        soft_disc(c, flame, 44 * fl, {1.0f, 0.48f, 0.13f, 0.16f});
+        soft_disc(c, flame, 26 * fl, {1.0f, 0.58f, 0.18f, 0.4f});
         c.draw_circle(flame, 14 * fl, {1.0f, 0.74f, 0.28f, 0.85f});
         c.draw_circle(flame + Vec2{0, -3}, 6 * fl, {1.0f, 0.95f, 0.75f, 1.0f});
         for (int s = 0; s < 4; ++s) {
@@ -352,9 +497,9 @@ void CairnelBackground::draw_torches(plat::Canvas& c) const {
         }
         // The pool of light on the floor, squashed to 0.3 of its height.
         const Vec2 pool{xf, 472};
-        c.draw_ellipse(pool, Vec2{96, 28.8f} * fl, {1.0f, 0.5f, 0.16f, 0.1f}, 40);
-        c.draw_ellipse(pool, Vec2{62, 18.6f} * fl, {1.0f, 0.56f, 0.22f, 0.14f}, 32);
-        c.draw_ellipse(pool, Vec2{34, 10.2f} * fl, {1.0f, 0.62f, 0.28f, 0.14f}, 24);
+        soft_disc(c, pool, 96 * fl, {1.0f, 0.5f, 0.16f, 0.1f}, 0.3f);
+        soft_disc(c, pool, 62 * fl, {1.0f, 0.56f, 0.22f, 0.14f}, 0.3f);
+        soft_disc(c, pool, 34 * fl, {1.0f, 0.62f, 0.28f, 0.14f}, 0.3f);
     }
     c.set_lit(true);
 }
@@ -372,8 +517,8 @@ void CairnelBackground::draw_moon(plat::Canvas& c) const {
         tint = {0.9f, 0.08f, 0.1f};
         c.draw_rect({0, 0, 960, 540}, {0.55f, 0.06f, 0.08f, float(0.05 + 0.02 * std::sin(1.3 * t))});
     }
-    c.draw_circle({780, y}, 64 * p * g, {0.75f, 0.08f, 0.1f, 0.14f});
-    c.draw_circle({780, y}, 44 * p * g, {0.78f, 0.09f, 0.11f, 0.28f});
+    soft_disc(c, {780, y}, 64 * p * g, {0.75f, 0.08f, 0.1f, 0.14f});
+    soft_disc(c, {780, y}, 44 * p * g, {0.78f, 0.09f, 0.11f, 0.28f});
     c.draw_circle({780, y}, 30 * g, tint.with_alpha(0.92f));
     c.draw_circle({780 - 9, y - 7}, 22 * g, {0.62f, 0.07f, 0.09f, 0.55f});
     if (halloween) {

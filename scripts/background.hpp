@@ -12,7 +12,8 @@
 #include "platform/gfx/canvas_item.hpp"
 #include "platform/gfx/light.hpp"
 
-namespace plat { class Particles2D; class ShaderMaterial; }
+#include "platform/gfx/particles.hpp"
+#include "platform/gfx/shader.hpp"
 
 namespace mirk {
 
@@ -24,6 +25,9 @@ public:
     static constexpr float SKY_H = 200.0f;
     static constexpr int TORCH_LIGHTS = 3;
     static constexpr int PILLAR_OCCLUDERS = 6;
+    /// The drifting particles, in drawing order.
+    enum Emitter { DUST, EMBERS, LOW_MIST, SNOW, AUTUMN_EMBERS, AUTUMN_MIST, EMITTERS };
+    static constexpr const char* SKY_SHADER_PATH = "shaders/aurora.glsl";
 
     /// Builds the particle emitters, the sky and the lights.
     explicit CairnelBackground(const Globals& g);
@@ -46,6 +50,11 @@ public:
     const plat::Rect2& sky_rect() const { return sky_rect_; }
     const plat::PointLight2D& light(int k) const { return *lights_[k]; }
     const plat::LightOccluder2D& occluder(int k) const { return *occluders_[k]; }
+    plat::Particles2D& emitter(Emitter e) const { return *emitters_[e]; }
+    plat::Particles2D& torch_embers(int k) const { return *torch_embers_[k]; }
+    const plat::ShaderMaterial& sky_material() const { return sky_; }
+    /// Reseeds every particle emitter (reproducible pictures).
+    void seed_particles(std::uint64_t seed);
     /// Screen x of every torch in view, in copy order (the torch rule).
     std::vector<float> visible_torches() const;
 
@@ -74,11 +83,13 @@ private:
     double t_ = 0;
     double blend_ = 0;
     double winter_timer_ = 0;
-    bool winter_ = false;
     float above_ = 0, below_ = 0;
     float sky_intensity_ = 1.0f;
     plat::Rect2 sky_rect_{0, 0, 960, 230};
     plat::TextureRef torch_image_;
+    plat::ShaderMaterial sky_;
+    std::array<plat::Particles2D*, EMITTERS> emitters_{};
+    std::array<plat::Particles2D*, TORCH_LIGHTS> torch_embers_{};
     std::array<plat::PointLight2D*, TORCH_LIGHTS> lights_{};
     std::array<plat::LightOccluder2D*, PILLAR_OCCLUDERS> occluders_{};
 };

@@ -100,6 +100,23 @@ const plat::TextureRef& Viking::glow_texture() {
     return glow_;
 }
 
+// --- sprite lighting -----------------------------------------------------------------------------
+
+plat::ShaderMaterialRef Viking::normal_sprite_material(const plat::TextureRef& normal_map) {
+    if (!sprite_shader_tried_) {
+        sprite_shader_tried_ = true;
+        if (auto path = platform_.files.find_package(SPRITE_SHADER_PATH)) {
+            sprite_shader_ = plat::Shader::load(path->string());
+        } else {
+            std::fprintf(stderr, "mirkhaven: sprite shader %s not found; figures are lit without their normal maps\n",
+                         SPRITE_SHADER_PATH);
+        }
+    }
+    auto m = std::make_shared<plat::ShaderMaterial>(sprite_shader_);
+    if (sprite_shader_ && normal_map) m->set_param("normal_tex", normal_map);
+    return m;
+}
+
 // --- vibration ----------------------------------------------------------------------------------
 
 void Viking::vibrate(int ms) {

@@ -14,6 +14,7 @@
 #include "platform/core/math.hpp"
 #include "platform/gfx/font.hpp"
 #include "platform/gfx/image.hpp"
+#include "platform/gfx/shader.hpp"
 #include "platform/gfx/texture.hpp"
 
 namespace plat { struct Platform; }
@@ -43,6 +44,8 @@ public:
 
     /// The packaged display face used by titles.
     static constexpr const char* DISPLAY_FONT_PATH = "assets/fonts/pirata.ttf";
+    /// The packaged lit-sprite shader.
+    static constexpr const char* SPRITE_SHADER_PATH = "shaders/sprite_normal.glsl";
 
     Viking(plat::Platform& platform, SaveData& save) : platform_(platform), save_(save) {}
     ~Viking();
@@ -74,6 +77,12 @@ public:
     static plat::Image make_vignette_image();
     static plat::Image make_glow_image();
 
+    // --- sprite lighting -------------------------------------------------------------------
+    /// A new material for a sprite lit through `normal_map` by the run's point lights: the
+    /// shared sprite shader with its parameter "normal_tex". Without a normal map or without
+    /// the shader file the material lights nothing per pixel (the sprite is shaded flat).
+    plat::ShaderMaterialRef normal_sprite_material(const plat::TextureRef& normal_map);
+
     // --- vibration -----------------------------------------------------------------------
     /// One vibration of `ms` milliseconds (nothing with haptics off or ms <= 0).
     void vibrate(int ms);
@@ -92,6 +101,8 @@ private:
     // Keyed by (spacing, base face); the value keeps the base alive so its address stays unique.
     std::map<std::pair<float, const plat::Font*>, std::pair<plat::FontRef, plat::FontRef>> tracked_;
     plat::TextureRef noise_, vignette_, glow_;
+    bool sprite_shader_tried_ = false;
+    plat::ShaderRef sprite_shader_;
 };
 
 }  // namespace mirk

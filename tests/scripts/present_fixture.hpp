@@ -1,12 +1,16 @@
 #pragma once
 // A small headless platform for the presentation tests: a null renderer, a
 // display of settable size and safe area, a recording vibration, a manual
-// clock and a scratch user folder. `packaged` false gives a package root with
-// nothing in it, to test missing assets.
+// clock and a scratch user folder. Packaged files come from the source tree, or
+// from another root (an empty one, or one missing some files, to test missing assets).
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/core/scene_tree.hpp"
 #include "platform/gfx/null/null_renderer.hpp"
@@ -70,18 +74,52 @@ public:
     bool quit_ = false;
 };
 
+// Scratch folders live under one folder per process (ctest runs the cases of a program
+// side by side), removed when the program ends.
+inline std::filesystem::path scratch_root() {
+    return std::filesystem::path(MK_TEST_BINARY_DIR) / "test-scratch" / std::to_string(::getpid());
+}
+
+class ScratchCleanup : public testing::Environment {
+public:
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(scratch_root(), ec);
+    }
+};
+inline testing::Environment* const scratch_cleanup = testing::AddGlobalTestEnvironment(new ScratchCleanup);
+
 inline std::filesystem::path scratch_dir(const std::string& name) {
-    auto dir = std::filesystem::path(MK_TEST_BINARY_DIR) / "test-scratch" / name;
+    auto dir = scratch_root() / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
 }
 
+/// A package root holding nothing.
+inline std::filesystem::path empty_package(const std::string& name) { return scratch_dir(name + "-empty-package"); }
+
+/// A package root with every packaged file of the source tree except `missing` (a relative path).
+inline std::filesystem::path package_without(const std::string& name, const std::string& missing) {
+    const std::filesystem::path src(MK_SOURCE_DIR), root = scratch_dir(name + "-package");
+    for (const char* dir : {"assets", "shaders", "data"}) {
+        if (!std::filesystem::exists(src / dir)) continue;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(src / dir)) {
+            if (!e.is_regular_file()) continue;
+            auto rel = std::filesystem::relative(e.path(), src);
+            if (rel == std::filesystem::path(missing)) continue;
+            std::filesystem::create_directories(root / rel.parent_path());
+            std::filesystem::create_symlink(e.path(), root / rel);
+        }
+    }
+    return root;
+}
+
 /// Everything a presentation module needs, built headless.
 struct PresentWorld {
-    explicit PresentWorld(bool packaged = true, const std::string& name = "present")
-        : files(scratch_dir(name) / "user",
-                {packaged ? std::filesystem::path(MK_SOURCE_DIR) : scratch_dir(name) / "empty-package"}),
+    explicit PresentWorld(const std::string& name = "present",
+                          std::filesystem::path package_root = std::filesystem::path(MK_SOURCE_DIR))
+        : files(scratch_dir(name) / "user", {std::move(package_root)}),
           platform{tree, renderer, display, clock, files, clipboard, browser, vibration, app},
           save(files, clock),
           audio(platform, save),

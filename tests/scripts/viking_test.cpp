@@ -108,7 +108,7 @@ TEST(Viking, TrackedFontsAreSharedPerSpacingAndFace) {
 }
 
 TEST(Viking, MissingDisplayFontIsReportedOnceAndGivesNothing) {
-    PresentWorld w(/*packaged=*/false, "viking-nofont");
+    PresentWorld w("viking-nofont", test::empty_package("viking-nofont"));
     testing::internal::CaptureStderr();
     EXPECT_FALSE(w.viking.display_font());
     EXPECT_FALSE(w.viking.display_font());
