@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/core/math.hpp"
@@ -16,12 +18,16 @@
 #include "platform/gfx/image.hpp"
 #include "platform/gfx/shader.hpp"
 #include "platform/gfx/texture.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/label.hpp"
+#include "platform/ui/rects.hpp"
 
-namespace plat { struct Platform; }
+namespace plat { struct Platform; class Tween; }
 
 namespace mirk {
 
 class SaveData;
+class RuneDivider;
 
 class Viking {
 public:
@@ -65,6 +71,47 @@ public:
     plat::FontRef tracked_font(float spacing, const plat::FontRef& base);
     /// Number of tracked variants made so far.
     std::size_t tracked_font_count() const { return tracked_.size(); }
+
+    // --- labels (each a new label the caller owns) -------------------------------------------
+    /// Upper-cased, centred, tracked by max(2, int(size * 0.32)) px.
+    std::unique_ptr<plat::Label> eyebrow(std::string_view text, float size = 15, plat::Color color = BLOOD_BRIGHT);
+    /// Upper-cased, centred, tracked by max(1, int(size * tracking)) px.
+    std::unique_ptr<plat::Label> tracked_label(std::string_view text, float size = 16, plat::Color color = BONE,
+                                               float tracking = 0.14f);
+    /// Case kept, centred.
+    std::unique_ptr<plat::Label> body_label(std::string_view text, float size = 17, plat::Color color = BONE_DIM);
+    /// Case kept, left-aligned.
+    std::unique_ptr<plat::Label> make_label(std::string_view text, float size = 18, plat::Color color = BONE);
+    /// The display face tracked by max(1, int(size * 0.03)) px (the interface face when it is
+    /// missing), centred, with a black drop shadow 4 px down.
+    std::unique_ptr<plat::Label> title_label(std::string_view text, float size = 46, plat::Color color = BONE);
+
+    // --- buttons -----------------------------------------------------------------------------
+    /// The state styles and text colours of a primary (accent exactly BLOOD or BLOOD_BRIGHT)
+    /// or secondary button; restyles in place and returns the button.
+    plat::Button& style_button(plat::Button& button, plat::Color accent = BLOOD);
+    /// Text upper-cased, at least 300 x 58, styled with the accent, tracked 19 px face, with the press pop.
+    std::unique_ptr<plat::Button> make_button(std::string_view text, plat::Color accent = BLOOD);
+    /// make_button(text, BLOOD) at least 380 x 68 with 22 px text.
+    std::unique_ptr<plat::Button> primary_button(std::string_view text);
+    /// Makes the button pop (0.93 and back) about its centre whenever it goes down.
+    void add_press_pop(plat::Button& button);
+
+    // --- panels and layers -------------------------------------------------------------------
+    /// The central panel of dialogs and overlays.
+    static plat::PanelStyle panel_style();
+    /// Rows and tiles inside screens.
+    static plat::PanelStyle card_style();
+    static std::unique_ptr<RuneDivider> divider();
+    /// A BLACK rectangle over the whole parent that takes every pointer event.
+    static std::unique_ptr<plat::ColorRect> overlay_bg(float alpha = 0.88f);
+    /// Grain, the optional top glow and the vignette over the whole parent, letting input through.
+    std::unique_ptr<plat::Control> atmosphere(bool with_top_glow = true);
+    /// Opacity 0 at once, then to 1 after `delay` over `dur` seconds (cubic ease-out).
+    void entrance(plat::CanvasItem& item, double delay = 0.0, double dur = 0.45);
+
+    /// Upper case of ASCII and Latin-1 letters; other characters pass unchanged.
+    static std::string upper(std::string_view text);
 
     // --- generated textures (made once, shared) ------------------------------------------
     /// Film grain: 128 x 128 grey values filled row by row from a generator seeded with 1337.

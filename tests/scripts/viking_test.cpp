@@ -172,3 +172,283 @@ TEST(Viking, PhonePatternNeverBlocksAndKeepsItsRhythm) {
 
 }  // namespace
 }  // namespace mirk
+
+// --- factories ---------------------------------------------------------------------------------
+
+#include "platform/gfx/frame_recording.hpp"
+#include "platform/ui/gui.hpp"
+#include "scripts/rune_divider.hpp"
+
+namespace mirk {
+namespace {
+
+TEST(VikingFactories, CaseFontsAndTracking) {
+    PresentWorld w("viking-labels");
+    struct Case {
+        const char* what;
+        std::unique_ptr<plat::Label> label;
+        std::string text;
+        float size, spacing;
+        plat::Color color;
+        plat::HAlign align;
+    };
+    Case cases[] = {
+        {"eyebrow", w.viking.eyebrow("the hall"), "THE HALL", 15, 4, Viking::BLOOD_BRIGHT, plat::HAlign::Center},
+        {"eyebrow 14", w.viking.eyebrow("x", 14), "X", 14, 4, Viking::BLOOD_BRIGHT, plat::HAlign::Center},
+        {"eyebrow 5", w.viking.eyebrow("x", 5), "X", 5, 2, Viking::BLOOD_BRIGHT, plat::HAlign::Center},
+        {"tracked 11 at 0.2", w.viking.tracked_label("Skål", 11, Viking::GOLD, 0.2f), "SKÅL", 11, 2, Viking::GOLD,
+         plat::HAlign::Center},
+        {"tracked 5", w.viking.tracked_label("deeds", 5), "DEEDS", 5, 1, Viking::BONE, plat::HAlign::Center},
+        {"body", w.viking.body_label("Keep Case"), "Keep Case", 17, 0, Viking::BONE_DIM, plat::HAlign::Center},
+        {"label", w.viking.make_label("Keep Case"), "Keep Case", 18, 0, Viking::BONE, plat::HAlign::Left},
+        {"title 44", w.viking.title_label("Mirkhaven", 44), "Mirkhaven", 44, 1, Viking::BONE, plat::HAlign::Center},
+        {"title 46", w.viking.title_label("Mirkhaven"), "Mirkhaven", 46, 1, Viking::BONE, plat::HAlign::Center},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.label->text(), c.text);
+        EXPECT_EQ(c.label->font_size(), c.size);
+        ASSERT_TRUE(c.label->font());
+        EXPECT_EQ(c.label->font()->spacing(), c.spacing);
+        EXPECT_EQ(c.label->color, c.color);
+        EXPECT_EQ(c.label->h_align, c.align);
+    }
+    // The title face is the display face; it carries the drop shadow.
+    auto title = w.viking.title_label("Mirkhaven");
+    EXPECT_EQ(title->shadow_color, (plat::Color{0, 0, 0, 0.9f}));
+    EXPECT_EQ(title->shadow_offset, (plat::Vec2{0, 4}));
+    EXPECT_NE(title->font()->measure("Mirkhaven", 46).x, w.viking.ui_font()->with_spacing(1)->measure("Mirkhaven", 46).x);
+    // Labels of the same kind share one tracked face.
+    EXPECT_EQ(w.viking.eyebrow("a")->font(), w.viking.eyebrow("b")->font());
+}
+
+TEST(VikingFactories, TitleWithoutTheDisplayFont) {
+    testing::internal::CaptureStderr();
+    PresentWorld w("viking-notitle", test::empty_package("viking-notitle"));
+    auto title = w.viking.title_label("Mirkhaven", 44);
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(title->font());
+    EXPECT_EQ(title->font()->measure("Mirkhaven", 44).x, w.viking.ui_font()->with_spacing(1)->measure("Mirkhaven", 44).x);
+    EXPECT_EQ(title->h_align, plat::HAlign::Center);
+    EXPECT_EQ(title->shadow_offset, (plat::Vec2{0, 4}));
+    EXPECT_EQ(title->shadow_color.a, 0.9f);
+}
+
+TEST(VikingFactories, ButtonStylesByAccent) {
+    PresentWorld w("viking-buttons");
+    using S = plat::ButtonState;
+    const plat::Color none = plat::Color::transparent();
+    struct Case {
+        const char* what;
+        plat::Color accent;
+        bool primary;
+        plat::Color edge;
+    };
+    const Case cases[] = {
+        {"blood", Viking::BLOOD, true, Viking::BLOOD},
+        {"blood bright", Viking::BLOOD_BRIGHT, true, Viking::BLOOD},
+        {"amber", Viking::CB_ACCENT, false, Viking::CB_ACCENT},
+        {"gold", Viking::GOLD, false, Viking::GOLD},
+        {"dim", Viking::DIM, false, {0.29f, 0.247f, 0.22f}},
+        {"iron", Viking::IRON_LT, false, {0.29f, 0.247f, 0.22f}},
+        {"clear", plat::Color::transparent(), false, {0.29f, 0.247f, 0.22f}},
+        {"nearly blood", {0.757f, 0.07f, 0.123f}, false, {0.757f, 0.07f, 0.123f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto b = w.viking.make_button("back", c.accent);
+        EXPECT_EQ(b->text(), "BACK");
+        EXPECT_EQ(b->custom_minimum_size(), (plat::Vec2{300, 58}));
+        EXPECT_EQ(b->font_size(), 19);
+        EXPECT_EQ(b->font()->spacing(), 2);
+        for (int s = 0; s < int(plat::BUTTON_STATE_COUNT); ++s) {
+            const plat::PanelStyle& st = b->style(S(s));
+            EXPECT_EQ(st.border_left, 1);
+            EXPECT_EQ(st.border_bottom, 1);
+            EXPECT_EQ(st.radius_tl, 4);
+            EXPECT_EQ(st.margin_left, 22);
+            EXPECT_EQ(st.margin_top, 12);
+        }
+        if (c.primary) {
+            EXPECT_EQ(b->style(S::Normal).face, Viking::BLOOD_DEEP);
+            EXPECT_EQ(b->style(S::Normal).border, Viking::BLOOD);
+            EXPECT_EQ(b->style(S::Hover).face, Viking::BLOOD);
+            EXPECT_EQ(b->style(S::Hover).border, Viking::BLOOD_BRIGHT);
+            EXPECT_EQ(b->style(S::Hover).shadow, (plat::Color{0.757f, 0.07f, 0.122f, 0.45f}));
+            EXPECT_EQ(b->style(S::Hover).shadow_size, 14);
+            EXPECT_NEAR(b->style(S::Pressed).face.r, 0.2629f, 1e-4);
+            EXPECT_NEAR(b->style(S::Pressed).face.g, 0.02585f, 1e-5);
+            EXPECT_NEAR(b->style(S::Pressed).face.b, 0.0429f, 1e-4);
+            EXPECT_EQ(b->style(S::Pressed).border, Viking::BLOOD_DEEP);
+            EXPECT_EQ(b->style(S::Disabled).face, (plat::Color{0.09f, 0.08f, 0.07f}));
+            EXPECT_EQ(b->style(S::Disabled).border, Viking::EDGE_FAINT);
+            EXPECT_EQ(b->style(S::Focus).face, Viking::BLOOD_DEEP);
+            EXPECT_EQ(b->style(S::Focus).border, Viking::BLOOD_BRIGHT);
+            EXPECT_EQ(b->font_color(S::Normal), plat::Color::white());
+            EXPECT_EQ(b->font_color(S::Hover), plat::Color::white());
+            EXPECT_EQ(b->font_color(S::Pressed), (plat::Color{1, 0.8f, 0.82f}));
+        } else {
+            EXPECT_EQ(b->style(S::Normal).face, none);
+            EXPECT_EQ(b->style(S::Normal).border, c.edge);
+            EXPECT_EQ(b->style(S::Hover).face, (plat::Color{0.757f, 0.07f, 0.122f, 0.14f}));
+            EXPECT_EQ(b->style(S::Hover).border, Viking::BLOOD);
+            EXPECT_EQ(b->style(S::Pressed).face, (plat::Color{0.757f, 0.07f, 0.122f, 0.25f}));
+            EXPECT_EQ(b->style(S::Pressed).border, Viking::BLOOD_DEEP);
+            EXPECT_EQ(b->style(S::Disabled).face, none);
+            EXPECT_EQ(b->style(S::Disabled).border, Viking::EDGE_FAINT);
+            EXPECT_EQ(b->style(S::Focus).border, Viking::BLOOD);
+            EXPECT_EQ(b->font_color(S::Normal), Viking::BONE);
+            EXPECT_EQ(b->font_color(S::Hover), plat::Color::white());
+            EXPECT_EQ(b->font_color(S::Pressed), Viking::BONE);
+        }
+        EXPECT_EQ(b->font_color(S::Disabled), (plat::Color{0.42f, 0.39f, 0.36f}));
+    }
+    // Restyled in place: a secondary toggle turning primary.
+    auto toggle = w.viking.make_button("toggle", Viking::IRON_LT);
+    w.viking.style_button(*toggle, Viking::BLOOD);
+    EXPECT_EQ(toggle->style(S::Normal).face, Viking::BLOOD_DEEP);
+    auto primary = w.viking.primary_button("run");
+    EXPECT_EQ(primary->text(), "RUN");
+    EXPECT_EQ(primary->custom_minimum_size(), (plat::Vec2{380, 68}));
+    EXPECT_EQ(primary->font_size(), 22);
+}
+
+struct PopFixture {
+    PopFixture() : gui(w.tree, w.display, w.clipboard) {
+        button = w.tree.root().add_child(w.viking.make_button("go"));
+        button->set_position({100, 100});
+        gui.layout();
+    }
+    void run(double seconds) {
+        for (double t = 0; t < seconds - 1e-9; t += 0.01) w.tree.advance(0.01);
+    }
+    PresentWorld w{"viking-pop"};
+    plat::Gui gui;
+    plat::Button* button;
+};
+
+TEST(VikingFactories, PressPopShrinksAboutTheCentreAndASecondPressRestarts) {
+    PopFixture f;
+    ASSERT_GT(f.button->size().x, 1);
+    f.button->button_down.emit();
+    EXPECT_EQ(f.button->pivot, f.button->size() * 0.5f);
+    f.run(0.07);
+    EXPECT_NEAR(f.button->scale.x, 0.93, 0.005);
+    f.run(0.03);  // on its way back up
+    EXPECT_GT(f.button->scale.x, 0.93f);
+    // A second press within 0.2 s starts again from scale 1, not from the shrunken scale.
+    f.button->button_down.emit();
+    EXPECT_EQ(f.button->scale, (plat::Vec2{1, 1}));
+    f.run(0.035);
+    EXPECT_LT(f.button->scale.x, 0.99f);
+    EXPECT_GT(f.button->scale.x, 0.93f);
+    f.run(0.035 + 0.14 + 0.05);
+    EXPECT_NEAR(f.button->scale.x, 1.0, 1e-4);
+    EXPECT_EQ(f.w.tree.running_tween_count(), 0u);
+}
+
+TEST(VikingFactories, OverlayAtmosphereAndEntrance) {
+    PresentWorld w("viking-layers");
+    auto bg = Viking::overlay_bg(0.94f);
+    EXPECT_EQ(bg->color, Viking::BLACK.with_alpha(0.94f));
+    EXPECT_EQ(bg->mouse_filter, plat::MouseFilter::Stop);
+    EXPECT_EQ(bg->anchor(2), 1);
+    EXPECT_EQ(bg->anchor(3), 1);
+
+    for (bool glow : {true, false}) {
+        auto atm = w.viking.atmosphere(glow);
+        EXPECT_EQ(atm->mouse_filter, plat::MouseFilter::Ignore);
+        ASSERT_EQ(atm->child_count(), glow ? 3u : 2u);
+        auto* grain = dynamic_cast<plat::TextureRect*>(atm->child(0));
+        auto* vignette = dynamic_cast<plat::TextureRect*>(atm->child(atm->child_count() - 1));
+        ASSERT_TRUE(grain && vignette);
+        EXPECT_EQ(grain->texture(), w.viking.noise_texture());
+        EXPECT_EQ(grain->stretch, plat::Stretch::Tile);
+        EXPECT_EQ(grain->modulate, (plat::Color{1, 1, 1, 0.055f}));
+        EXPECT_EQ(vignette->texture(), w.viking.vignette_texture());
+        EXPECT_EQ(vignette->modulate, (plat::Color{0, 0, 0, 0.9f}));
+        if (glow) {
+            auto* top = dynamic_cast<plat::TextureRect*>(atm->child(1));
+            ASSERT_TRUE(top);
+            EXPECT_EQ(top->texture(), w.viking.glow_texture());
+            EXPECT_EQ(top->modulate, (plat::Color{0.478f, 0.047f, 0.078f, 0.55f}));
+            EXPECT_EQ(top->offset(3), 340);
+        }
+        for (std::size_t i = 0; i < atm->child_count(); ++i)
+            EXPECT_EQ(static_cast<plat::Control*>(atm->child(i))->mouse_filter, plat::MouseFilter::Ignore);
+    }
+
+    auto* item = w.tree.root().emplace_child<plat::Node2D>("Item");
+    w.viking.entrance(*item, 0.2, 0.45);
+    EXPECT_EQ(item->modulate.a, 0);
+    for (int i = 0; i < 20; ++i) w.tree.advance(0.01);
+    EXPECT_EQ(item->modulate.a, 0);  // still waiting out the delay
+    for (int i = 0; i < 10; ++i) w.tree.advance(0.01);
+    EXPECT_GT(item->modulate.a, 0.3f);  // cubic ease-out: quick at first
+    for (int i = 0; i < 40; ++i) w.tree.advance(0.01);
+    EXPECT_NEAR(item->modulate.a, 1.0, 1e-5);
+}
+
+TEST(VikingFactories, RuneDividerDrawing) {
+    PresentWorld w("viking-divider");
+    plat::Gui gui(w.tree, w.display, w.clipboard);
+    auto* d = w.tree.root().add_child(Viking::divider());
+    d->set_size({400, 36});
+    gui.layout();
+    EXPECT_EQ(d->minimum_size().y, 36);
+    EXPECT_EQ(d->mouse_filter, plat::MouseFilter::Ignore);
+    plat::FrameRecording rec;
+    rec.record(w.tree, {960, 540});
+    const plat::Canvas& c = rec.layers[0]->canvas;
+    struct Line { plat::Vec2 a, b; float width; plat::Color color; };
+    const plat::Color bright = Viking::BLOOD_BRIGHT;
+    const Line want[] = {
+        {{24, 19.5f}, {166, 19.5f}, 3, {0.02f, 0.018f, 0.016f, 0.85f}},
+        {{24, 17}, {166, 17}, 1, {0.24f, 0.2f, 0.17f, 0.9f}},
+        {{234, 19.5f}, {376, 19.5f}, 3, {0.02f, 0.018f, 0.016f, 0.85f}},
+        {{234, 17}, {376, 17}, 1, {0.24f, 0.2f, 0.17f, 0.9f}},
+        {{191, 9}, {209, 27}, 9, bright.with_alpha(0.16f)},
+        {{209, 9}, {191, 27}, 9, bright.with_alpha(0.16f)},
+        {{191, 9}, {209, 9}, 2, bright.with_alpha(0.95f)},
+        {{191, 27}, {209, 27}, 2, bright.with_alpha(0.95f)},
+        {{191, 9}, {209, 27}, 2, bright.with_alpha(0.95f)},
+        {{209, 9}, {191, 27}, 2, bright.with_alpha(0.95f)},
+    };
+    std::vector<const plat::DrawCmd*> lines;
+    for (const auto& cmd : c.commands())
+        if (cmd.kind == plat::DrawKind::Line) lines.push_back(&cmd);
+    ASSERT_EQ(lines.size(), std::size(want));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        auto pts = c.points(*lines[i]);
+        plat::Vec2 off = lines[i]->xf.apply({0, 0});
+        EXPECT_EQ(pts[0] + off, want[i].a);
+        EXPECT_EQ(pts[1] + off, want[i].b);
+        EXPECT_EQ(lines[i]->width, want[i].width);
+        EXPECT_EQ(lines[i]->color, want[i].color);
+    }
+}
+
+TEST(VikingFactories, NormalSpriteMaterial) {
+    PresentWorld w("viking-material");
+    auto normal = plat::Texture::from_image(plat::Image(4, 4, 4));
+    auto m = w.viking.normal_sprite_material(normal);
+    ASSERT_TRUE(m->shader);
+    EXPECT_EQ(m->texture_param("normal_tex"), normal.get());
+    auto m2 = w.viking.normal_sprite_material(normal);
+    EXPECT_NE(m, m2);                   // a new material each time...
+    EXPECT_EQ(m->shader, m2->shader);   // ...sharing the one shader
+    EXPECT_EQ(w.viking.normal_sprite_material(nullptr)->texture_param("normal_tex"), nullptr);
+
+    testing::internal::CaptureStderr();
+    PresentWorld bare("viking-nomaterial", test::package_without("viking-nomaterial", "shaders/sprite_normal.glsl"));
+    auto flat = bare.viking.normal_sprite_material(normal);
+    bare.viking.normal_sprite_material(normal);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(flat->texture_param("normal_tex"), nullptr);
+    EXPECT_NE(err.find("shaders/sprite_normal.glsl"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+}  // namespace
+}  // namespace mirk
