@@ -5,10 +5,14 @@
 //   texts changed  every row's cost text and the balance change (minimum sizes
 //                  recomputed, text measured again)
 //   rebuilt        the whole screen freed and built again (a store refresh)
-// Prints the median and the 95th percentile of each.
+// Prints the median and the 95th percentile of each, and the heap allocations
+// of an unchanged frame.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +21,16 @@
 #include "platform/ui/gui.hpp"
 #include "platform/ui/store_sample.hpp"
 #include "platform/ui/ui_fakes.hpp"
+
+// Counts every heap allocation of the program (this benchmark only).
+static std::atomic<std::size_t> g_allocations{0};
+void* operator new(std::size_t n) {
+    ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -61,6 +75,13 @@ int main() {
         rec.record(tree, display.size);
         relaid_unchanged = gui.last_layout().relaid;
     });
+    // Heap allocations of unchanged frames, layout and recording apart.
+    std::size_t mark = g_allocations;
+    for (int i = 0; i < 100; ++i) gui.layout();
+    const double allocs_layout = double(g_allocations - mark) / 100.0;
+    mark = g_allocations;
+    for (int i = 0; i < 100; ++i) rec.record(tree, display.size);
+    const double allocs_record = double(g_allocations - mark) / 100.0;
 
     const Figures resized = measure(frames, [&](int i) {
         display.size = {i % 2 ? 961.0f : 960.0f, 540};
@@ -92,6 +113,8 @@ int main() {
                 controls, commands, cores);
     std::printf("bench_ui: layout + record, unchanged        median %.3f ms  p95 %.3f ms  (%zu relaid; budget < 0.5 ms)\n",
                 unchanged.median_ms, unchanged.p95_ms, relaid_unchanged);
+    std::printf("bench_ui: heap allocations per unchanged frame: layout %.1f, recording %.1f\n", allocs_layout,
+                allocs_record);
     std::printf("bench_ui: layout + record, all relaid       median %.3f ms  p95 %.3f ms  (%zu relaid; budget < 2 ms)\n",
                 resized.median_ms, resized.p95_ms, relaid_resize);
     std::printf("bench_ui: layout + record, 41 texts changed median %.3f ms  p95 %.3f ms  (%zu relaid)\n",

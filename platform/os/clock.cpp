@@ -47,6 +47,19 @@ CivilTime Clock::utc_time(std::int64_t unix) {
     return t;
 }
 
+std::string Clock::shifted_date_key(int y, int m, int d, std::int64_t days) {
+    CivilTime t;
+    civil_from_days(days_from_civil(y, m, d) + days, t.year, t.month, t.day);
+    return t.date_key();
+}
+
+std::string Clock::local_date_key(int day_offset) const {
+    const CivilTime today = now_local();
+    return shifted_date_key(today.year, today.month, today.day, day_offset);
+}
+
+std::string Clock::utc_date_key(std::int64_t unix) { return utc_time(unix).date_key(); }
+
 CivilTime Clock::local_time(std::int64_t unix) const {
     std::time_t tt = static_cast<std::time_t>(unix);
     std::tm tm{};
@@ -98,11 +111,12 @@ void ManualClock::set_local(int y, int m, int d, int hour, int minute, int secon
 }
 
 void ManualClock::advance(double seconds) {
+    if (!std::isfinite(seconds)) return;
     frac_ += seconds;
-    double whole = std::floor(frac_);
+    const double whole = std::floor(frac_);
     unix_ += static_cast<std::int64_t>(whole);
     frac_ -= whole;
-    ticks_ += static_cast<std::uint64_t>(std::llround(seconds * 1000.0));
+    if (seconds > 0) elapsed_ += seconds;  // accumulated, so many small steps do not drift
 }
 
 }  // namespace plat

@@ -1,15 +1,16 @@
 #include "platform/os/files.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <system_error>
+
+#include "platform/os/log.hpp"
 
 namespace fs = std::filesystem;
 
@@ -19,7 +20,8 @@ Files::Files(fs::path user_dir, std::vector<fs::path> package_roots)
     : user_dir_(std::move(user_dir)), roots_(std::move(package_roots)) {}
 
 fs::path Files::default_user_dir(std::string_view app) {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / app;
+    // The XDG rules ignore a relative XDG_DATA_HOME.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return fs::path(xdg) / app;
     if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share" / app;
     return fs::current_path() / app;
 }
@@ -29,7 +31,10 @@ std::vector<fs::path> Files::default_package_roots(const char* argv0) {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec && argv0) exe = fs::absolute(argv0, ec);
-    if (!exe.empty()) roots.push_back(exe.parent_path());
+    if (!exe.empty()) {
+        roots.push_back(exe.parent_path());
+        roots.push_back(exe.parent_path().parent_path() / "share/mirkhaven");
+    }
 #ifdef MK_SOURCE_DIR
     roots.emplace_back(MK_SOURCE_DIR);
 #endif
@@ -39,20 +44,88 @@ std::vector<fs::path> Files::default_package_roots(const char* argv0) {
 namespace {
 
 std::optional<std::string> read_whole(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
+    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string out;
+    out.reserve(std::size_t(st.st_size));
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        out.append(buf, std::size_t(n));
+    }
+    ::close(fd);
+    return out;
 }
 
-bool fsync_path(const fs::path& p, int flags) {
-    int fd = ::open(p.c_str(), flags);
+bool write_all(int fd, std::string_view content) {
+    const char* p = content.data();
+    std::size_t left = content.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        left -= std::size_t(n);
+    }
+    return true;
+}
+
+/// Writes a new file (replacing a stale one of that name) and makes it durable.
+/// On failure the partial file is removed and errno tells why.
+bool write_durable(const fs::path& p, std::string_view content) {
+    if (::unlink(p.c_str()) != 0 && errno != ENOENT) return false;
+    int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    bool ok = ::fsync(fd) == 0;
-    ::close(fd);
+    bool ok = write_all(fd, content) && ::fsync(fd) == 0;
+    int err = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(p.c_str());
+        errno = err;
+    }
     return ok;
+}
+
+void fsync_dir(const fs::path& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+/// Makes `bak` a copy of `target` without a moment where `bak` is missing or partial:
+/// a hard link (or a copy where links are not supported) under a temporary name, then
+/// a rename over `bak`.
+bool keep_backup(const fs::path& target, const fs::path& bak) {
+    const fs::path staged = bak.string() + ".tmp";
+    ::unlink(staged.c_str());
+    if (::link(target.c_str(), staged.c_str()) != 0) {
+        auto old = read_whole(target);
+        if (!old || !write_durable(staged, *old)) return false;
+    }
+    if (::rename(staged.c_str(), bak.c_str()) != 0) {
+        ::unlink(staged.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string failure(const char* what, const fs::path& p, int err) {
+    return std::string(what) + " " + p.string() + ": " + std::strerror(err);
 }
 
 }  // namespace
@@ -63,52 +136,33 @@ bool Files::write_user(std::string_view name, std::string_view content) {
     const fs::path target = user_path(name);
     const fs::path tmp = target.string() + ".tmp";
     const fs::path bak = target.string() + ".bak";
+    const fs::path dir = target.parent_path();
     std::error_code ec;
-    fs::create_directories(target.parent_path(), ec);
-
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        std::fprintf(stderr, "mirkhaven: cannot write %s: %s\n", target.c_str(), std::strerror(errno));
+    fs::create_directories(dir, ec);
+    if (ec) {
+        error_line(failure("cannot create the folder for", target, ec.value()) + "; nothing was saved");
         return false;
     }
-    const char* p = content.data();
-    std::size_t left = content.size();
-    bool ok = true;
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= std::size_t(n);
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (!ok) {
-        std::fprintf(stderr, "mirkhaven: cannot write %s: %s\n", target.c_str(), std::strerror(errno));
-        fs::remove(tmp, ec);
+    if (!write_durable(tmp, content)) {
+        error_line(failure("cannot save", target, errno) + "; the previous file is unchanged");
         return false;
     }
-    // Keep the previous good file as .bak (a hard link: the target itself stays in place
-    // until the rename replaces it, so there is no moment without a file).
-    if (fs::exists(target, ec)) {
-        fs::remove(bak, ec);
-        if (::link(target.c_str(), bak.c_str()) != 0) fs::copy_file(target, bak, fs::copy_options::overwrite_existing, ec);
-    }
+    struct stat st{};
+    if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !keep_backup(target, bak))
+        error_line(failure("cannot keep a backup of", target, errno));
     if (::rename(tmp.c_str(), target.c_str()) != 0) {
-        std::fprintf(stderr, "mirkhaven: cannot replace %s: %s\n", target.c_str(), std::strerror(errno));
-        fs::remove(tmp, ec);
+        const int err = errno;
+        ::unlink(tmp.c_str());
+        error_line(failure("cannot replace", target, err) + "; the previous file is unchanged");
         return false;
     }
-    fsync_path(target.parent_path(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fsync_dir(dir);
     return true;
 }
 
 bool Files::user_exists(std::string_view name) const {
     std::error_code ec;
-    return fs::exists(user_path(name), ec);
+    return fs::exists(fs::symlink_status(user_path(name), ec));
 }
 
 bool Files::remove_user(std::string_view name) {
@@ -119,6 +173,23 @@ bool Files::remove_user(std::string_view name) {
 bool Files::rename_user(std::string_view from, std::string_view to) {
     std::error_code ec;
     fs::rename(user_path(from), user_path(to), ec);
+    return !ec;
+}
+
+bool Files::rename_user_noreplace(std::string_view from, std::string_view to) {
+    const fs::path src = user_path(from), dst = user_path(to);
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0) {
+        fsync_dir(dst.parent_path());
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+    // Where the kernel cannot refuse to replace: test first (the user folder has one writer).
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(dst, ec))) return false;
+    fs::rename(src, dst, ec);
+    if (!ec) fsync_dir(dst.parent_path());
     return !ec;
 }
 
@@ -136,7 +207,7 @@ bool Files::copy_file(const fs::path& from, const fs::path& to) {
 bool Files::make_user_dir(std::string_view rel) {
     std::error_code ec;
     fs::create_directories(user_path(rel), ec);
-    return !ec && fs::is_directory(user_path(rel), ec);
+    return fs::is_directory(user_path(rel), ec);
 }
 
 std::optional<fs::path> Files::find_package(std::string_view rel) const {

@@ -1,9 +1,11 @@
 #pragma once
 // Files: the per-user data folder and the packaged files.
 //
-// User files are replaced atomically: write name.tmp, fsync, keep the previous
-// good file as name.bak, rename over name, fsync the folder. A reader that
-// finds a file it cannot parse keeps it aside as name.corrupt-<unix seconds>.
+// User files are replaced atomically: write name.tmp, fsync it, keep the
+// previous file as name.bak, rename name.tmp over name, fsync the folder. At
+// every moment name is either the old or the new content, never a mixture.
+// Reading a user file that may be damaged goes through JsonStore, which keeps
+// a file it cannot parse aside as name.corrupt-<unix seconds>.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,14 +20,16 @@ public:
     /// `package_roots` in order.
     Files(std::filesystem::path user_dir, std::vector<std::filesystem::path> package_roots);
 
-    /// $XDG_DATA_HOME/mirkhaven, else ~/.local/share/mirkhaven.
+    /// $XDG_DATA_HOME/<app> (when absolute), else ~/.local/share/<app>.
     static std::filesystem::path default_user_dir(std::string_view app = "mirkhaven");
-    /// The executable's folder, then the source tree this build came from.
+    /// The executable's folder, <exe>/../share/mirkhaven (an installed layout), then the
+    /// source tree this build came from.
     static std::vector<std::filesystem::path> default_package_roots(const char* argv0);
 
     const std::filesystem::path& user_dir() const { return user_dir_; }
     std::filesystem::path user_path(std::string_view name) const { return user_dir_ / name; }
 
+    /// The whole file; nullopt when it is missing, not a regular file or unreadable.
     std::optional<std::string> read_user(std::string_view name) const;
     /// Atomic replace (see above). False, with one line on stderr, when it failed;
     /// the old file is then untouched.
@@ -33,6 +37,8 @@ public:
     bool user_exists(std::string_view name) const;
     bool remove_user(std::string_view name);
     bool rename_user(std::string_view from, std::string_view to);
+    /// Renames only if `to` does not exist yet (never replaces a file); false otherwise.
+    bool rename_user_noreplace(std::string_view from, std::string_view to);
     bool copy_user(std::string_view from, std::string_view to);
     /// Creates a folder (and its parents) inside the user folder.
     bool make_user_dir(std::string_view rel);

@@ -72,9 +72,7 @@ public:
 
 class DesktopApp : public AppControl {
 public:
-    DesktopApp(int argc, char** argv) {
-        for (int i = 1; i < argc; ++i) args_.emplace_back(argv[i]);
-    }
+    DesktopApp(int argc, char** argv) : args_(user_args_of(argc, argv)) {}
     const std::vector<std::string>& user_args() const override { return args_; }
     void print_line(const std::string& line) override { std::cout << line << std::endl; }
     void quit(int status) override {
@@ -138,8 +136,12 @@ int run_sdl_host(const HostConfig& config, int argc, char** argv, std::function<
     const long exit_after = env_long("MK_EXIT_AFTER_FRAMES", 0);
     const bool trace = env_long("MK_TRACE_STARTUP", 0) != 0;
 
-    auto window = SdlGlWindow::create({.title = config.title, .width = config.width, .height = config.height,
-                                       .visible = true, .resizable = config.resizable, .vsync = config.vsync});
+    auto window = SdlGlWindow::create({.title = config.title,
+                                       .width = int(config.window_size.x),
+                                       .height = int(config.window_size.y),
+                                       .visible = true,
+                                       .resizable = config.resizable,
+                                       .vsync = config.vsync});
     if (!window) return 1;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         std::fprintf(stderr, "sdl: no game controllers: %s\n", SDL_GetError());

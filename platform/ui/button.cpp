@@ -131,15 +131,15 @@ Vec2 Button::compute_minimum_size() const {
     return t + style_margins();
 }
 
-void Button::paint_label(Canvas& canvas, Rect2 area, std::string_view text, HAlign align) const {
+void Button::paint_label(Canvas& canvas, Rect2 area, HAlign align) const {
     FontRef f = font_or_default(font_);
-    if (!f || text.empty()) return;
-    const float w = f->measure(text, font_size_).x;
+    if (!f || text_.empty()) return;
+    const float w = text_extent().x;
     float x = area.left();
     if (align == HAlign::Center) x += std::floor((area.size.x - w) * 0.5f);
     else if (align == HAlign::Right) x += area.size.x - w;
     const float y = std::round(area.top() + (area.size.y - f->line_height(font_size_)) * 0.5f + f->ascent(font_size_));
-    canvas.draw_text(*f, {x, y}, text, font_size_, colors_[std::size_t(draw_state())]);
+    canvas.draw_text(*f, {x, y}, text_, font_size_, colors_[std::size_t(draw_state())]);
 }
 
 void Button::paint(Canvas& canvas) {
@@ -155,9 +155,9 @@ void Button::paint(Canvas& canvas) {
         canvas.draw_texture(*icon_, {x, std::floor(area.top() + (area.size.y - is.y) * 0.5f), is.x, is.y});
         const float used = is.x + ICON_GAP;
         area = {x + used, area.top(), std::max(0.0f, area.right() - x - used), area.size.y};
-        paint_label(canvas, area, text_, HAlign::Left);
+        paint_label(canvas, area, HAlign::Left);
     } else {
-        paint_label(canvas, area, text_, text_align);
+        paint_label(canvas, area, text_align);
     }
     if (clip_text_) canvas.pop_clip();
 }
@@ -266,7 +266,7 @@ void Switch::paint(Canvas& canvas) {
     const Rect2 track{area.right() - track_size_.x, std::floor(area.top() + (area.size.y - track_size_.y) * 0.5f),
                       track_size_.x, track_size_.y};
     paint_label(canvas, {area.position, {std::max(0.0f, track.left() - separation - area.left()), area.size.y}},
-                text(), text_align);
+                text_align);
     // The knob slides across in a moment after a flip.
     double t = flipped_at_ < 0 ? 1.0 : clamp((ui_time() - flipped_at_) / KNOB_SLIDE, 0.0, 1.0);
     const float k = float(is_pressed() ? t : 1.0 - t);

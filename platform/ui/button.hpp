@@ -67,8 +67,8 @@ protected:
 
     /// The text's measured size (cached until text, font or size change).
     Vec2 text_extent() const;
-    /// Draws `text` in the state's colour, vertically centred in `area`.
-    void paint_label(Canvas& canvas, Rect2 area, std::string_view text, HAlign align) const;
+    /// Draws the text in the state's colour, vertically centred in `area`.
+    void paint_label(Canvas& canvas, Rect2 area, HAlign align) const;
     /// The rect inside the current state's style margins.
     Rect2 content_rect() const;
     /// The largest margins among the states' styles (left+right, top+bottom).

@@ -90,7 +90,8 @@ public:
     Vec2 position() const { return rect_.position; }
     Vec2 size() const { return rect_.size; }
     Rect2 rect() const { return rect_; }
-    /// The rect in the layer's coordinates (the logical frame for the default layer).
+    /// The rect in the layer's coordinates (the logical frame for the default layer): the
+    /// transformed top-left corner and the unscaled size.
     Rect2 global_rect() const;
     /// Moves the control by rewriting its offsets (a container parent overrides it).
     void set_position(Vec2 p);
@@ -185,7 +186,6 @@ protected:
 
 private:
     friend class Gui;
-    friend class LayoutPass;
     /// The placement inputs (anchors, offsets, minimum, flags) changed: the parent relays.
     void queue_place();
     void mark_subtree_dirty();

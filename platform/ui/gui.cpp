@@ -73,6 +73,12 @@ Gui::Gui(SceneTree& tree, Display& display, Clipboard& clipboard)
 
 Gui::~Gui() { tree_.set_gui(nullptr); }
 
+void Gui::attach(FrameLoop& loop) {
+    loop.add_pre_draw_stage([this, alive = life()](double) {
+        if (!alive.expired()) layout();
+    });
+}
+
 // --- layout ----------------------------------------------------------------------------
 
 void Gui::layout() {
@@ -550,7 +556,10 @@ void Gui::route_pointer(const InputEvent& e) {
         handled = bubble(hit, e, pointer, stopped, true) || stopped;
     } else if (press && (!cap || (mouse && !primary))) {
         if (cap) {  // another mouse button while one is held goes to the holder
-            if (Control* h = cap->holder.get()) handled = deliver(*h, e, pointer, hit) || true;
+            if (Control* h = cap->holder.get()) {
+                deliver(*h, e, pointer, hit);
+                handled = true;
+            }
         } else {
             Control* taker = bubble(hit, e, pointer, stopped, false);
             handled = taker || stopped;

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/frame_loop.hpp"
 #include "platform/core/scene_tree.hpp"
 #include "platform/os/platform.hpp"
 #include "platform/ui/control.hpp"
@@ -39,6 +40,8 @@ public:
 
     /// Lays out whatever changed since the last call; a pre-draw stage of the frame loop.
     void layout();
+    /// Adds layout() as a pre-draw stage of the loop (skipped once this Gui is gone).
+    void attach(FrameLoop& loop);
     void gui_input(const InputEvent& e) override;
 
     /// The visible area in logical units (top-level controls are anchored to it).

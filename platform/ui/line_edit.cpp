@@ -122,6 +122,11 @@ void LineEdit::set_text(std::string_view text) {
     update_view();
 }
 
+void LineEdit::set_placeholder(std::string text) {
+    placeholder_ = std::move(text);
+    update_view();
+}
+
 void LineEdit::set_max_length(int code_points) {
     max_length_ = std::max(0, code_points);
     set_text(std::string(text_));
@@ -228,8 +233,9 @@ bool LineEdit::insert_text(std::string_view utf8) {
         caret_ += add.size();
         anchor_ = caret_;
     }
+    auto life = this->life();  // a listener may free the entry
     if (!add.empty() || had_selection) edited();
-    if (refused) text_change_rejected.emit();
+    if (refused && !life.expired()) text_change_rejected.emit();
     return !refused;
 }
 
@@ -254,6 +260,8 @@ std::size_t LineEdit::byte_at(float x) const {
 }
 
 void LineEdit::update_view() {
+    FontRef f = font_or_default(font_);
+    placeholder_width_ = f ? f->measure(placeholder_, font_size_).x : 0;
     text_width_ = x_of(text_.size());
     caret_x_ = x_of(caret_);
     anchor_x_ = anchor_ == caret_ ? caret_x_ : x_of(anchor_);
@@ -276,7 +284,7 @@ void LineEdit::paint(Canvas& canvas) {
     const float lh = f->line_height(font_size_);
     const float top = std::round(area.top() + (area.size.y - lh) * 0.5f);
     const bool empty = text_.empty();
-    const float shown_w = empty ? f->measure(placeholder_, font_size_).x : text_width_;
+    const float shown_w = empty ? placeholder_width_ : text_width_;
     float x0 = area.left() - scroll_x_;
     if (shown_w + CARET_WIDTH <= area.size.x) {
         if (align == HAlign::Center) x0 = area.left() + std::floor((area.size.x - shown_w) * 0.5f);

@@ -27,7 +27,7 @@ public:
     /// raises nothing.
     void set_text(std::string_view text);
     const std::string& text() const { return text_; }
-    void set_placeholder(std::string text) { placeholder_ = std::move(text); }
+    void set_placeholder(std::string text);
     const std::string& placeholder() const { return placeholder_; }
     /// The most code points the text may hold (0: no limit); a longer text is cut.
     void set_max_length(int code_points);
@@ -95,7 +95,7 @@ private:
     bool selecting_ = false;
     double blink_from_ = 0;
     // View, measured on change only.
-    float text_width_ = 0, scroll_x_ = 0, caret_x_ = 0, anchor_x_ = 0;
+    float text_width_ = 0, placeholder_width_ = 0, scroll_x_ = 0, caret_x_ = 0, anchor_x_ = 0;
 };
 
 }  // namespace plat

@@ -62,8 +62,9 @@ bool OptionList::gui_event(const GuiEvent& e, Gui& gui) {
 
 void OptionList::activate() {
     const Rect2 area = content_rect();
+    auto life = this->life();  // a listener may free the list
     step(press_x_ < area.left() + arrow_zone ? -1 : 1);
-    Button::activate();
+    if (!life.expired()) Button::activate();
 }
 
 void OptionList::paint(Canvas& canvas) {
@@ -71,7 +72,7 @@ void OptionList::paint(Canvas& canvas) {
     canvas.draw_panel({{}, size()}, style(st));
     const Rect2 area = content_rect();
     paint_label(canvas, {area.left() + arrow_zone, area.top(), std::max(0.0f, area.size.x - 2 * arrow_zone), area.size.y},
-                text(), HAlign::Center);
+                HAlign::Center);
     // Two small triangles, dimmed at an end when the list does not wrap.
     const float h = std::min(10.0f, area.size.y * 0.5f), w = h * 0.6f, cy = area.top() + area.size.y * 0.5f;
     const Color c = font_color(st);

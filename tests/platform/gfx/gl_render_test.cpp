@@ -225,6 +225,7 @@ TEST_F(GLRender, BatchesIntoFewDrawCallsAndCapturesTheFrame) {
     });
     FrameRecording rec;
     rec.record(tree, {200, 200});
+    renderer().keep_frames(true);
     renderer().render(rec, ViewportFit::fit({200, 200}, {200, 200}));
     RenderStats st = renderer().stats();
     EXPECT_EQ(st.commands, 520u);
@@ -237,4 +238,11 @@ TEST_F(GLRender, BatchesIntoFewDrawCallsAndCapturesTheFrame) {
     EXPECT_EQ(shot->height, 200);
     expect_near(shot->color_at(1, 1), {1, 1, 1}, 0.02f, "first rect");
     expect_near(shot->color_at(3, 3), {0, 0, 0}, 0.02f, "the gap between rects");
+    // Not kept, frames go straight to the window; a capture reads the window (64 × 64 here).
+    renderer().keep_frames(false);
+    renderer().render(rec, ViewportFit::fit({64, 64}, {200, 200}));
+    auto direct = renderer().capture();
+    ASSERT_TRUE(direct);
+    EXPECT_EQ(direct->width, 64);
+    expect_near(direct->color_at(20, 17), {0.3f, 0.3f, 0.3f}, 0.03f, "a panel, at a third of the size");
 }

@@ -176,6 +176,24 @@ TEST_F(UiTest, MouseFiltersDecideWhatLiesBeneathAndWhatTheGameSees) {
     EXPECT_EQ(game->presses, 1);  // a disabled button still covers the game
 }
 
+TEST_F(UiTest, HigherLayersTakeThePointerBeforeLaterTreeOrder) {
+    // A HUD layer added first still lies above a full-window screen added later,
+    // which in turn lies above a background layer.
+    auto* hud = add<CanvasLayer>();
+    hud->layer = 5;
+    auto* hud_btn = button_at(*hud, {0, 0, 100, 100});
+    auto* back = add<CanvasLayer>();
+    back->layer = -1;
+    auto* back_btn = button_at(*back, {200, 0, 100, 100});
+    auto* screen = add<ColorRect>();
+    screen->place(Preset::FullRect);
+    layout();
+    EXPECT_EQ(gui.control_at({50, 50}), hud_btn);
+    EXPECT_EQ(gui.control_at({250, 50}), screen);
+    screen->visible = false;
+    EXPECT_EQ(gui.control_at({250, 50}), back_btn);
+}
+
 TEST_F(UiTest, TwoTouchesHoldTwoButtonsAtOnce) {
     auto* slide = button_at(tree.root(), {0, 400, 150, 92});
     auto* jump = button_at(tree.root(), {800, 400, 150, 92});
@@ -293,6 +311,35 @@ TEST_F(UiTest, FocusMovesByTabAndByGeometryAndSkipsWhatCannotTakeIt) {
     b[3]->visible = false;
     layout();
     EXPECT_EQ(gui.focus_owner(), nullptr);
+}
+
+TEST_F(UiTest, KeyboardFocusKeepsTheFocusedRowInView) {
+    auto* scroll = add<Scroll>();
+    scroll->place(Preset::TopLeft, {300, 200});
+    auto* list = scroll->emplace_child<VBox>();
+    list->set_separation(0);
+    std::vector<Button*> rows;
+    for (int i = 0; i < 10; ++i) {
+        auto* b = list->emplace_child<Button>();
+        b->set_custom_minimum_size({0, 50});
+        rows.push_back(b);
+    }
+    layout();
+    for (int i = 0; i < 6; ++i) key(Key::Down);
+    EXPECT_EQ(gui.focus_owner(), rows[5]);
+    EXPECT_EQ(scroll->scroll_offset().y, 100);  // row 5's bottom (300) at the view's bottom
+    key(Key::Tab, MOD_SHIFT);
+    key(Key::Tab, MOD_SHIFT);
+    key(Key::Tab, MOD_SHIFT);
+    EXPECT_EQ(gui.focus_owner(), rows[2]);
+    EXPECT_EQ(scroll->scroll_offset().y, 100);  // still in view: no move
+    key(Key::Up);
+    EXPECT_EQ(scroll->scroll_offset().y, 50);
+    // A pointer press focuses without scrolling.
+    click({100, 180});
+    EXPECT_EQ(gui.focus_owner(), rows[4]);
+    EXPECT_FALSE(rows[4]->has_visible_focus());
+    EXPECT_EQ(scroll->scroll_offset().y, 50);
 }
 
 TEST_F(UiTest, ADialogBackdropKeepsFocusAwayFromWhatLiesBeneath) {

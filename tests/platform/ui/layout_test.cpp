@@ -116,6 +116,20 @@ TEST_F(UiTest, CenterMarginAndPanelInsetTheirChildren) {
     EXPECT_EQ(panel->minimum_size(), (Vec2{54, 46}));
 }
 
+TEST_F(UiTest, GridSizesColumnsAndRowsByTheirLargestChildAndSharesTheRest) {
+    auto* grid = add<Grid>(2);
+    grid->set_separation(10, 5);
+    grid->place(Preset::TopLeft, {300, 100});
+    auto* a = block(*grid, {50, 20});
+    auto* b = block(*grid, {30, 40}, SIZE_EXPAND_FILL);  // its column takes the spare width
+    auto* c = block(*grid, {80, 10}, SIZE_SHRINK_CENTER, SIZE_EXPAND_FILL);  // its row the spare height
+    layout();
+    EXPECT_EQ(grid->minimum_size(), (Vec2{120, 55}));
+    EXPECT_EQ(a->rect(), (Rect2{0, 0, 80, 40}));
+    EXPECT_EQ(b->rect(), (Rect2{90, 0, 210, 40}));
+    EXPECT_EQ(c->rect(), (Rect2{0, 45, 80, 55}));
+}
+
 TEST_F(UiTest, MinimumSizesPropagateUpThroughContainers) {
     // margin(10) > vbox(sep 5) > [wide block, hbox(sep 4) > [a, b]]
     auto* margin = add<Margin>();
@@ -284,4 +298,24 @@ TEST_F(UiTest, WrappedLabelSettlesWithinOneLayoutCall) {
     EXPECT_EQ(text->size().x, 200);
     EXPECT_EQ(after->position().y, text->size().y);
     EXPECT_FALSE(column->is_layout_dirty());
+}
+
+TEST_F(UiTest, PivotScaleShrinksAboutTheCentreForDrawingAndHits) {
+    // A press pop: scaled to half about its centre, the button covers only its middle.
+    auto* b = add<ColorRect>();
+    b->place(Preset::TopLeft, {100, 100}, {100, 100});
+    layout();
+    b->pivot = b->size() * 0.5f;
+    b->scale = {0.5f, 0.5f};
+    EXPECT_EQ(gui.control_at({110, 110}), nullptr);
+    EXPECT_EQ(gui.control_at({130, 130}), b);
+    EXPECT_EQ(gui.control_at({174, 174}), b);
+    EXPECT_EQ(b->global_rect().position, (Vec2{125, 125}));
+    FrameRecording rec;
+    rec.record(tree, display.size);
+    const DrawCmd& cmd = rec.layers.front()->canvas.commands().front();
+    EXPECT_EQ(cmd.xf.apply(cmd.rect.position), (Vec2{125, 125}));
+    EXPECT_EQ(cmd.xf.apply(cmd.rect.end()), (Vec2{175, 175}));
+    layout();
+    EXPECT_EQ(gui.last_layout().relaid, 0u);  // visual only: nothing to relay
 }

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "platform/gfx/gl_fixture.hpp"
-#include "platform/ui/gui.hpp"
+#include "platform/ui/ui.hpp"
 #include "store_sample.hpp"
 #include "ui_fixture.hpp"
 
@@ -104,4 +104,121 @@ TEST_F(UiGL, StoreSampleScreenRendersItsRowsClippedToTheScrollArea) {
     for (int y = 14; y < 50; ++y)
         for (int x = 40; x < 300; ++x) lit += luma(img.color_at(x, y)) > 0.6f ? 1 : 0;
     EXPECT_GT(lit, 100);
+}
+
+TEST_F(UiGL, SettingsSampleShowsEveryKindOfWidget) {
+    namespace pal = uitest::palette;
+    SceneTree tree;
+    uitest::FakeDisplay display;
+    uitest::FakeClipboard clipboard;
+    Gui gui(tree, display, clipboard);
+
+    auto* root = tree.root().emplace_child<Control>();
+    root->place(Preset::FullRect);
+    root->emplace_child<ColorRect>(pal::BACKDROP)->place(Preset::FullRect);
+    auto* center = root->emplace_child<Center>();
+    center->place(Preset::FullRect);
+    auto* panel = center->emplace_child<PanelContainer>();
+    PanelStyle ps;
+    ps.face = {0.07f, 0.063f, 0.055f, 0.97f};
+    ps.border = pal::EDGE;
+    ps.set_border(1).set_radius(10).set_margins(22, 18);
+    panel->set_style(ps);
+    auto* column = panel->emplace_child<VBox>();
+    column->set_separation(10);
+    column->set_custom_minimum_size({560, 0});
+
+    auto* title = column->emplace_child<Label>("Settings");
+    title->set_font_size(34);
+    title->color = pal::BONE;
+    title->h_align = HAlign::Center;
+    title->shadow_color = {0, 0, 0, 0.9f};
+    title->shadow_offset = {0, 4};
+
+    auto switch_row = [&](const char* name, const char* desc, bool on) {
+        auto* card = column->emplace_child<PanelContainer>();
+        card->set_style(uitest::card_style());
+        auto* row = card->emplace_child<HBox>();
+        row->set_separation(14);
+        auto* texts = row->emplace_child<VBox>();
+        texts->set_separation(2);
+        texts->set_h_size_flags(SIZE_EXPAND_FILL);
+        auto* t = texts->emplace_child<Label>(name);
+        t->set_font_size(18);
+        t->color = pal::BONE;
+        auto* d = texts->emplace_child<Label>(desc);
+        d->set_font_size(13);
+        d->color = pal::DIM;
+        d->set_autowrap(true);
+        auto* sw = row->emplace_child<Switch>();
+        sw->set_v_size_flags(SIZE_SHRINK_CENTER);
+        sw->track_on.face = pal::BLOOD_DEEP;
+        sw->track_on.border = pal::BLOOD_BRIGHT;
+        sw->set_pressed(on);
+        return sw;
+    };
+    Switch* colorblind = switch_row("Colorblind-safe palette",
+                                    "Blood-red accents become amber: safe for red-green color vision.", true);
+    switch_row("Haptics", "Vibration on stumbles, catches, purchases, and milestones.", false);
+
+    auto* bright = column->emplace_child<PanelContainer>();
+    bright->set_style(uitest::card_style());
+    auto* brow = bright->emplace_child<HBox>();
+    brow->set_separation(10);
+    auto* slider = brow->emplace_child<Slider>(0.55, 1.2, 0.05);
+    slider->set_custom_minimum_size({280, 32});
+    slider->set_h_size_flags(SIZE_EXPAND_FILL);
+    slider->fill_style.face = pal::BLOOD;
+    slider->grabber_style.face = pal::BONE;
+    slider->set_value_no_signal(0.875);
+    auto* pct = brow->emplace_child<Label>("100%");
+    pct->set_font_size(16);
+    pct->color = pal::GOLD;
+    pct->set_custom_minimum_size({64, 0});
+    pct->v_align = VAlign::Center;
+
+    auto* quality = column->emplace_child<OptionList>();
+    for (const char* s : {"Low", "Medium", "High"}) quality->add_item(s);
+    quality->select(1);
+    uitest::style_button(*quality, false);
+
+    auto* code = column->emplace_child<LineEdit>();
+    code->set_custom_minimum_size({360, 52});
+    code->set_h_size_flags(SIZE_SHRINK_CENTER);
+    code->set_font_size(22);
+    code->align = HAlign::Center;
+    code->set_placeholder("e.g. XK7Q2M");
+    code->set_max_length(6);
+
+    auto* meter = column->emplace_child<ProgressBar>();
+    meter->set_custom_minimum_size({260, 12});
+    meter->set_h_size_flags(SIZE_SHRINK_CENTER);
+    meter->track_style.face = {0.05f, 0.05f, 0.08f, 1};
+    meter->track_style.set_radius(6);
+    meter->fill_style.face = pal::BLOOD;
+    meter->fill_style.set_radius(6);
+    meter->set_value(65);
+
+    auto* back = column->emplace_child<Button>("BACK");
+    uitest::style_button(*back, false);
+    back->set_custom_minimum_size({220, 52});
+    back->set_h_size_flags(SIZE_SHRINK_CENTER);
+
+    gui.layout();
+    gui.set_focus(code);
+    tree.dispatch_input(InputEvent::text_input("XK7"));
+    gui.layout();
+    Image img = shoot_ui(tree, display.size, "settings", Color::black());
+
+    const Rect2 m = meter->global_rect();
+    expect_near(img.color_at(int(m.left() + m.size.x * 0.3f), int(m.center().y)), pal::BLOOD, 0.04f, "meter fill");
+    expect_near(img.color_at(int(m.left() + m.size.x * 0.9f), int(m.center().y)), meter->track_style.face, 0.04f,
+                "meter track");
+    const Rect2 s = slider->global_rect();
+    expect_near(img.color_at(int(s.left() + s.size.x * 0.25f), int(s.center().y)), pal::BLOOD, 0.05f, "slider fill");
+    const Rect2 sw = colorblind->global_rect();
+    expect_near(img.color_at(int(sw.right() - 40), int(sw.center().y)), pal::BLOOD_DEEP, 0.05f, "switch on track");
+    const Rect2 c = code->global_rect();
+    expect_near(img.color_at(int(c.left()), int(c.center().y)), {0.8f, 0.15f, 0.18f}, 0.06f, "focused entry border");
+    EXPECT_EQ(code->text(), "XK7");
 }

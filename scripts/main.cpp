@@ -1,0 +1,99 @@
+#include "scripts/main.hpp"
+
+#include <algorithm>
+
+#include "platform/core/scene_tree.hpp"
+#include "platform/os/log.hpp"
+#include "platform/os/platform.hpp"
+#include "scripts/dark_audio.hpp"
+#include "scripts/demo_scene.hpp"
+#include "scripts/save_data.hpp"
+#include "scripts/viking.hpp"
+
+namespace mirk {
+
+void bind_actions(plat::InputMap& map) {
+    for (const ActionBinding& b : ACTION_BINDINGS) {
+        if (!map.bind(b.action, {})) continue;  // already defined: left exactly as it is
+        for (plat::Key k : b.keys) map.add_key(b.action, k);
+        for (plat::PadButton p : b.pads) map.add_pad_button(b.action, p);
+    }
+}
+
+bool has_switch(const std::vector<std::string>& args, std::string_view sw) {
+    return std::find(args.begin(), args.end(), sw) != args.end();
+}
+
+Mode mode_of(const std::vector<std::string>& args) {
+    for (const ModeSwitch& s : MODE_SWITCHES)
+        if (has_switch(args, s.arg)) return s.mode;
+    return Mode::Normal;
+}
+
+std::string_view switch_of(Mode mode) {
+    for (const ModeSwitch& s : MODE_SWITCHES)
+        if (s.mode == mode) return s.arg;
+    return {};
+}
+
+Main::Main(plat::Platform& platform) : Node("Main"), platform_(platform) {
+    // The profile comes first and is loaded before any other object can read it.
+    save_data_ = std::make_unique<SaveData>(platform.files, platform.clock, platform.web);
+    save_data_->load_game();
+    dark_audio_ = emplace_child<DarkAudio>(platform, *save_data_);
+    viking_ = std::make_unique<Viking>(platform, *save_data_);
+    // The rewarded-ad service, the warband (`Hirds`) and the gifts service (`Gifts`) join
+    // Globals here as they land.
+    globals_ = std::unique_ptr<Globals>(new Globals{platform, *save_data_, *dark_audio_, *viking_});
+}
+
+Main::~Main() {
+    // Screens and the audio hold references to the program-wide objects: free them first,
+    // the latest placed first.
+    while (child_count() > 0) remove_child(child(child_count() - 1));
+}
+
+void Main::on_ready() { _start(); }
+
+void Main::_start() {
+    bind_actions(platform_.tree.input_map());
+    const auto& args = platform_.app.user_args();
+    save_data_->debug_halloween = has_switch(args, HALLOWEEN_SWITCH);
+
+    mode_ = mode_of(args);
+    if (mode_ != Mode::Normal) {
+        // The self-test, the screenshot tour, the layout probe and the play-test start here.
+        plat::error_line(std::string(switch_of(mode_)) + " is not available in this build");
+        platform_.app.quit(2);
+        return;
+    }
+
+    save_data_->apply_frame_cap(platform_.display);
+    dark_audio_->apply_mute();
+    platform_.display.size_changed.connect(*this, [this] { _on_size_changed(); });
+    _show_splash();
+}
+
+void Main::_show_splash() {
+    // The splash screen takes this place once it exists; until then the demo scene.
+    _fit_screen(std::make_unique<DemoScene>(platform_));
+}
+
+plat::Rect2 Main::_visible_rect() const { return {{0, 0}, platform_.display.visible_size()}; }
+
+void Main::_track_fitted(plat::CanvasItem* item, std::function<void(plat::Rect2)> place) {
+    fitted_.push_back({item, item->life(), std::move(place)});
+}
+
+bool Main::is_fitted(const plat::CanvasItem* item) const {
+    return std::any_of(fitted_.begin(), fitted_.end(),
+                       [item](const Fitted& f) { return f.item == item && !f.life.expired(); });
+}
+
+void Main::_on_size_changed() {
+    std::erase_if(fitted_, [](const Fitted& f) { return f.life.expired(); });
+    const plat::Rect2 r = _visible_rect();
+    for (const Fitted& f : fitted_) f.place(r);
+}
+
+}  // namespace mirk

@@ -1,0 +1,84 @@
+// Runs the real game binary headless and reads its exit status and stderr lines.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/os/child_process.hpp"
+#include "platform/os/scratch_dir.hpp"
+
+using mk_test::ChildRun;
+using mk_test::ScratchDir;
+using mk_test::in_child;
+
+namespace {
+
+ChildRun run_game(const std::vector<std::string>& args, const ScratchDir& data, int frames, bool headless = false) {
+    const std::string binary = std::string(MK_TEST_BINARY_DIR) + "/mirkhaven";
+    return in_child([&] {
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+        ::setenv("MK_EXIT_AFTER_FRAMES", std::to_string(frames).c_str(), 1);
+        ::unsetenv("MK_TRACE_STARTUP");
+        if (headless) ::setenv("MK_HEADLESS", "1", 1);
+        else ::unsetenv("MK_HEADLESS");
+        std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+        for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(binary.c_str(), argv.data());
+        return 127;
+    });
+}
+
+// Our own lines (the graphics stack may add its own notes).
+std::vector<std::string> own_lines(const ChildRun& e) {
+    std::vector<std::string> out;
+    for (auto& l : e.lines())
+        if (l.rfind("mirkhaven:", 0) == 0) out.push_back(l);
+    return out;
+}
+
+}  // namespace
+
+TEST(MainSmoke, TheBinaryStartsOrRefusesAModeWithStatusTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::vector<std::string> says;  ///< our stderr lines, exactly
+        bool headless = false;          ///< on the headless host instead of SDL's
+    };
+    const Case cases[] = {
+        {{}, 0, {}},
+        {{"--halloween"}, 0, {}},
+        {{"--AUTOTEST", "--shot=1"}, 0, {}},
+        {{"--autotest"}, 2, {"mirkhaven: --autotest is not available in this build"}},
+        {{"--dbg", "--shot"}, 2, {"mirkhaven: --shot is not available in this build"}},
+        {{"--halloween", "--playtest"}, 2, {"mirkhaven: --playtest is not available in this build"}},
+        {{}, 0, {}, true},
+        {{"--autotest"}, 2, {"mirkhaven: --autotest is not available in this build"}, true},
+    };
+    for (const Case& c : cases) {
+        std::string label = c.headless ? "headless " : "";
+        for (auto& a : c.args) label += "[" + a + "]";
+        ScratchDir data;
+        ChildRun e = run_game(c.args, data, 30, c.headless);
+        EXPECT_EQ(e.status, c.status) << label;
+        EXPECT_EQ(own_lines(e), c.says) << label;
+    }
+}
+
+TEST(MainSmoke, ADamagedProfileIsKeptAsideAndTheGameStillStarts) {
+    ScratchDir data;
+    std::filesystem::create_directories(data / "mirkhaven");
+    data.put("mirkhaven/mirkhaven_save.json", "{\"bone_shards\": 12, trunc");
+    ChildRun e = run_game({}, data, 10);
+    EXPECT_EQ(e.status, 0);
+    const auto lines = own_lines(e);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("mirkhaven_save.json"), std::string::npos) << lines[0];
+    bool kept = false;
+    for (auto& f : std::filesystem::directory_iterator(data / "mirkhaven"))
+        if (f.path().filename().string().rfind("mirkhaven_save.json.corrupt-", 0) == 0)
+            kept = data.get("mirkhaven/" + f.path().filename().string()) == "{\"bone_shards\": 12, trunc";
+    EXPECT_TRUE(kept);
+}
