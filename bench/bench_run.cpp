@@ -69,7 +69,7 @@ Figures simulate(const std::filesystem::path& user_dir, bool record) {
     for (int i = 0; i < FRAMES && game->state == RunState::Playing; ++i) {
         const auto saves = save.save_count();
         const auto t0 = Clock::now();
-        test::autopilot(*game);
+        autopilot(*game);
         tree.advance(DT);
         if (record) rec.record(tree, {960, 540});
         us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());

@@ -10,9 +10,9 @@
 #include "platform/core/scene_tree.hpp"
 #include "platform/os/files.hpp"
 #include "platform/os/platform.hpp"
+#include "scripts/background.hpp"
 #include "scripts/daily_challenge.hpp"
 #include "scripts/dark_audio.hpp"
-#include "scripts/game_backdrop.hpp"
 #include "scripts/hird_provider.hpp"
 #include "scripts/hud.hpp"
 #include "scripts/mark.hpp"
@@ -112,7 +112,7 @@ CairnelGame::CairnelGame(const Globals& g) : Node("CairnelGame"), g_(g), cosmeti
     back_layer = emplace_child<plat::CanvasLayer>("BackLayer");
     back_layer->lit = true;
     back_layer->set_process_mode(plat::ProcessMode::Pausable);
-    bg = back_layer->emplace_child<RunBackdrop>();
+    bg = back_layer->emplace_child<CairnelBackground>(g);
 
     effects_layer = emplace_child<plat::CanvasLayer>("EffectsLayer");
     effects_layer->set_process_mode(plat::ProcessMode::Pausable);
@@ -140,6 +140,11 @@ CairnelGame::CairnelGame(const Globals& g) : Node("CairnelGame"), g_(g), cosmeti
     light->position = {float(PLAYER_X + 10), float(GROUND_Y - 60)};
 
     hud = emplace_child<CairnelHUD>(g);
+    build_pause_text();
+    hud->jump_pressed.connect(*this, [this] { jump_press(); });
+    hud->jump_released.connect(*this, [this] { jump_release(); });
+    hud->slide_pressed.connect(*this, [this] { slide_press(); });
+    hud->pause_pressed.connect(*this, [this] { paused() ? resume_run() : pause_run(); });
 
     player->jump_mult_source = [this] { return g_.save_data.jump_mult(); };
     player->jumped.connect(*this, [this] { on_jumped(); });
@@ -154,8 +159,10 @@ CairnelGame::CairnelGame(const Globals& g) : Node("CairnelGame"), g_(g), cosmeti
 }
 
 CairnelGame::~CairnelGame() {
-    // A run freed in slow motion or during the catch leaves the program at normal speed.
+    // A run freed in slow motion, during the catch or paused leaves the program running
+    // at normal speed: nothing else would ever clear what it set.
     if (catching_ || slowmo_left_ > 0.0) g_.platform.tree.set_time_scale(1.0);
+    g_.platform.tree.set_paused(false);
 }
 
 DarkAudio& CairnelGame::audio() const { return g_.dark_audio; }
@@ -205,12 +212,16 @@ bool CairnelGame::start_ghost_race(std::string_view run_code) {
 
 void CairnelGame::begin_run(const nlohmann::json& ghost_record) {
     SaveData& save = g_.save_data;
+    resume_run();  // a pause left over from before never holds a new run
+    resumed_by_.reset();
     rng.seed_with(static_cast<std::uint64_t>(run_seed));
 
     state = RunState::Playing;
     scroll = 0.0;
     speed = base_speed * save.speed_mult();
     elapsed = 0.0;
+    frame_start_scroll_ = 0.0;
+    frame_start_speed_ = speed;
     score_m = shards_earned = shard_base = stones_earned = 0;
     stumbles = 0;
     doubled = false;
@@ -281,7 +292,7 @@ void CairnelGame::begin_run(const nlohmann::json& ghost_record) {
     }
 
     hud->show();
-    hud->set_touch_visible(g_.platform.display.has_touch_screen() || g_.platform.display.is_mobile());
+    hud->set_touch_visible(device_has_touch());
     hud->set_score(0);
     hud->set_best(save.best_distance_m);
     hud->set_shards(0);
@@ -304,6 +315,7 @@ void CairnelGame::process(double dt) {
     const double scale = tree.time_scale();
     const double real_dt = scale > 0.0 ? dt / scale : dt;
 
+    poll_hidden_page(real_dt);
     update_tint();
     if (tree.paused()) return;
 
@@ -347,8 +359,11 @@ void CairnelGame::play_tick(double dt) {
 
     // Speed on its curve; 0.55 of it while the stumble slow-down lasts.
     const double m = save.speed_mult();
-    const double target = std::min((base_speed + 9.0 * elapsed) * m, max_speed * m);
-    speed = slow_timer > 0.0 ? 0.55 * target : target;
+    auto curve = [&](double t) { return std::min((base_speed + 9.0 * t) * m, max_speed * m); };
+    const double target = curve(elapsed);
+    const double slow = slow_timer > 0.0 ? 0.55 : 1.0;
+    frame_start_speed_ = speed;
+    speed = slow * target;
     if (target >= 0.999 * max_speed * m) {
         top_speed_t_ += dt;
         if (top_speed_t_ >= 60.0 && !maxspeed_awarded_) {
@@ -357,7 +372,10 @@ void CairnelGame::play_tick(double dt) {
         }
     }
 
-    scroll += speed * dt;
+    // The distance of the frame is the curve's integral (its middle speed), so the scroll at
+    // any moment is the same at 30 frames a second as at 60.
+    frame_start_scroll_ = scroll;
+    scroll += slow * curve(elapsed - 0.5 * dt) * dt;
 
     slow_timer = std::max(0.0, slow_timer - dt);
     invuln = std::max(0.0, invuln - dt);
@@ -469,7 +487,7 @@ void CairnelGame::best_pace() {
     hud->note("THE STONE WILL REMEMBER THIS RUN");
     buzz_pattern({40, 60, 40});
     const plat::Vec2 above{float(PLAYER_X), float(player->feet_y - 110)};
-    add_popup("NEW BEST PACE", above, {0.85f, 0.68f, 0.3f});
+    add_popup("NEW BEST PACE", above + plat::Vec2(100, 0), {0.85f, 0.68f, 0.3f});
     burst(above, 16, {0.85f, 0.68f, 0.3f});
 }
 
@@ -489,7 +507,7 @@ void CairnelGame::milestones() {
         buzz_pattern({30, 40, 30});
         const plat::Vec2 at{float(PLAYER_X), float(player->feet_y - 80)};
         burst(at, 14, {0.85f, 0.68f, 0.3f});
-        add_popup(format("+%lld SHARDS", bonus), at + plat::Vec2(40, -40), {0.85f, 0.68f, 0.3f});
+        add_popup(format("+%lld SHARDS", bonus), at + plat::Vec2(120, -30), {0.85f, 0.68f, 0.3f});
         add_streaks(8);
         zoom_punch(0.4);
         next_milestone_m += 500;
@@ -645,7 +663,7 @@ void CairnelGame::add_shake(double s) { shake = std::max(shake, s); }
 void CairnelGame::fit_viewport() {
     const double h = g_.platform.display.visible_size().y;
     _yoff = std::max(0.0, (h - 540.0) / 2.0);
-    bg->set_portrait_fill(_yoff, std::max(0.0, h - 540.0 - _yoff));
+    bg->set_portrait_fill(float(_yoff), float(std::max(0.0, h - 540.0 - _yoff)));
 }
 
 void CairnelGame::update_tint() {

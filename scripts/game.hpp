@@ -28,6 +28,8 @@
 #include "scripts/obstacle.hpp"
 #include "scripts/run_rng.hpp"
 
+namespace plat { class Label; }
+
 namespace mirk {
 
 class CairnelPlayer;
@@ -36,7 +38,7 @@ class CairnelRaven;
 class CairnelMark;
 class ShardPickup;
 class CairnelHUD;
-class RunBackdrop;
+class CairnelBackground;
 class DarkAudio;
 
 enum class RunState { Idle, Playing, Over };
@@ -60,6 +62,7 @@ public:
     static constexpr double SHOVE_MILESTONE = 12.0;
     static constexpr double CATCH_BEAT = 1.1;
     static constexpr double SPAWN_AHEAD = 1060.0;    ///< new obstacles stand this far right of the scroll
+    static constexpr double MAX_OVERSHOOT = 60.0;    ///< the farthest one frame carries the scroll
     static constexpr double CLOSE_CALL_SCROLL = 7000.0;
     static constexpr double SLOWMO_SCALE = 0.35, SLOWMO_TIME = 0.6, CATCH_SCALE = 0.28;
     static constexpr std::int64_t HUNT_PAYOUT = 500;
@@ -113,7 +116,7 @@ public:
     CairnelMorvath* morvath = nullptr;
     CairnelRaven* raven = nullptr;
     CairnelPlayer* ghost_runner = nullptr;
-    RunBackdrop* bg = nullptr;
+    CairnelBackground* bg = nullptr;
     CairnelHUD* hud = nullptr;
     RunEffects* effects = nullptr;
     std::vector<CairnelObstacle*> obstacles;
@@ -151,10 +154,23 @@ public:
     /// shake = max(shake, s).
     void add_shake(double s);
 
-    // --- input entry points and runner notifications ---------------------------------
+    // --- input entry points, pause and runner notifications ---------------------------
+    /// Each does nothing unless the run is playing and the program is not paused.
     void jump_press();
     void jump_release();
     void slide_press();
+    /// A touch drag is a slide when it moves more than 60 px down and more than 1.4 times
+    /// as far down as sideways since the previous drag event.
+    static bool is_swipe_down(plat::Vec2 movement);
+    static constexpr double SWIPE_MIN_DOWN = 60.0, SWIPE_STEEPNESS = 1.4;
+    static constexpr const char* PAUSE_TEXT = "PAUSED: THE DARK WAITS\ntap to return to the mound";
+    /// Pauses the whole program (the world stops; the HUD and this controller run on) and
+    /// shows the pause text; in any run state.
+    void pause_run();
+    /// Clears the program-wide pause and hides the pause text.
+    void resume_run();
+    bool paused() const;
+    plat::CanvasLayer* pause_layer = nullptr;  ///< the pause text, above the world and the HUD
     /// Appends [truncated scroll, action] to the event list.
     void record_event(const std::string& action);
 
@@ -230,6 +246,10 @@ public:
 
 protected:
     void process(double dt) override;
+    /// Focus and visibility losses, and the swipe (before the screens see the drag).
+    void input(const plat::InputEvent& e) override;
+    /// Pause and resume, then keys, mouse buttons and touches while playing.
+    void unhandled_input(const plat::InputEvent& e) override;
 
 private:
     // game.cpp
@@ -248,7 +268,12 @@ private:
     void award_with_note(std::string_view id);
     std::int64_t shard_value(double base) const;
     // game_spawn.cpp
-    double spawn_gap();
+    double spawn_gap(double at_speed);
+    /// The scroll at which `mark` was passed: the mark itself, unless the scroll jumped
+    /// further past it than a frame can travel (then the scroll).
+    double crossed(double mark) const;
+    /// The speed at the moment the scroll passed `at` (between this frame's two speeds).
+    double speed_at(double at) const;
     // game_hits.cpp
     void advance_catch_beat(double dt);
     void stumble(HitKind kind);
@@ -263,6 +288,10 @@ private:
     void tutorial_step(double dt);
     void tutorial_finish();
     bool hunt_win_check();
+    // game_input.cpp
+    void build_pause_text();
+    void poll_hidden_page(double real_dt);
+    bool device_has_touch() const;
     // game_effects.cpp
     void effects_tick(double dt);
     void trace(std::string line);
@@ -282,6 +311,7 @@ private:
     double deed_timer_ = 0.0, intensity_timer_ = 0.0, top_speed_t_ = 0.0;
     int milestones_passed_ = 0;
     double prev_edge_ = 0.0;
+    double frame_start_scroll_ = 0.0, frame_start_speed_ = 0.0;
     double slowmo_left_ = 0.0;
     bool catching_ = false;
     double catch_t_ = 0.0, catch_from_x_ = 0.0;
@@ -297,6 +327,11 @@ private:
     std::int64_t best_before_run_ = 0;
     std::optional<RunStats> last_stats_;
 
+    // pause and input
+    plat::Label* pause_text_ = nullptr;
+    plat::CanvasLayer* pause_veil_ = nullptr;
+    double hidden_poll_t_ = 0.0;
+    std::optional<plat::InputEvent> resumed_by_;  ///< the press that resumed; its release is swallowed
     // effects
     std::vector<EffectRing> rings_;
     std::vector<EffectStreak> streaks_;

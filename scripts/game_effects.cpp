@@ -12,6 +12,7 @@
 #include "scripts/game.hpp"
 #include "scripts/player.hpp"
 #include "scripts/save_data.hpp"
+#include "scripts/viking.hpp"
 
 namespace mirk {
 
@@ -60,12 +61,12 @@ void CairnelGame::voice(const std::string& id, double db) {
 }
 
 void CairnelGame::buzz(int ms) {
-    if (g_.save_data.haptics && ms > 0) g_.platform.vibration.vibrate(ms);
+    g_.viking.vibrate(ms);
     trace("vibrate:" + std::to_string(ms));
 }
 
 void CairnelGame::buzz_pattern(std::initializer_list<int> ms) {
-    if (g_.save_data.haptics) g_.platform.vibration.vibrate_pattern(std::span<const int>(ms.begin(), ms.size()));
+    g_.viking.vibrate_pattern(ms);
     if (trace_feedback) {
         std::string line = "pattern:";
         for (int v : ms) line += (line.size() > 8 ? "," : "") + std::to_string(v);

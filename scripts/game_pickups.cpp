@@ -95,7 +95,9 @@ void CairnelGame::near_miss_test() {
         voice("near_miss", -4.0);
         const plat::Vec2 runner{float(PLAYER_X), float(player->feet_y - 40)};
         burst(runner, 10, GOLD_BURST);
-        add_popup("NEAR MISS +" + std::to_string(bonus), runner + plat::Vec2(60, -70), NEAR_MISS_BLUE);
+        // Ahead of the runner and below the centre line where the note says the same, clear of
+        // a chaser close behind (the world layer draws over the effects).
+        add_popup("NEAR MISS +" + std::to_string(bonus), runner + plat::Vec2(120, -20), NEAR_MISS_BLUE);
         add_streaks(6);
         add_shake(0.15);
         buzz(25);

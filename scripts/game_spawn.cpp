@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "scripts/game.hpp"
-#include "scripts/game_backdrop.hpp"
+#include "scripts/background.hpp"
 #include "scripts/pickup.hpp"
 #include "scripts/save_data.hpp"
 #include "scripts/viking.hpp"
@@ -30,7 +30,7 @@ CairnelObstacle* CairnelGame::add_obstacle(int kind, double world_x) {
 ShardPickup* CairnelGame::add_shard(double world_x, double y) {
     std::uniform_real_distribution<double> phase(0.0, plat::TAU);  // cosmetic source only
     auto* p = pickup_root_->emplace_child<ShardPickup>(world_x, y, phase(cosmetic_), bg->blood_moon,
-                                                       Viking::BLOOD_BRIGHT);
+                                                       g_.viking.acc_bright());
     p->position = {float(world_x - scroll), float(y)};
     pickups.push_back(p);
     return p;
@@ -41,8 +41,18 @@ double CairnelGame::spawn_density() const {
     return d >= 0.2 ? d : 0.2;  // also catches a NaN from a broken calendar
 }
 
-double CairnelGame::spawn_gap() {
-    return rng.randf_range(430.0, 660.0) * (0.8 + speed / 800.0) / spawn_density();
+double CairnelGame::spawn_gap(double at_speed) {
+    return rng.randf_range(430.0, 660.0) * (0.8 + at_speed / 800.0) / spawn_density();
+}
+
+// Spawns are placed from the scroll at which their mark was passed, not from the frame's
+// scroll, so where obstacles stand does not depend on the frame rate.
+double CairnelGame::crossed(double mark) const { return std::clamp(mark, scroll - MAX_OVERSHOOT, scroll); }
+
+double CairnelGame::speed_at(double at) const {
+    if (at >= scroll || scroll <= frame_start_scroll_ || at < frame_start_scroll_) return speed;
+    const double f = (at - frame_start_scroll_) / (scroll - frame_start_scroll_);
+    return frame_start_speed_ + f * (speed - frame_start_speed_);
 }
 
 void CairnelGame::lay_shards(const CairnelObstacle& o) {
@@ -67,13 +77,14 @@ void CairnelGame::spawn() {
     const double r = rng.randf();
     std::size_t band = 0;
     while (band < KIND_BOUNDS.size() && r >= KIND_BOUNDS[band]) ++band;
-    CairnelObstacle* o = add_obstacle(KIND_BY_BAND[band], scroll + SPAWN_AHEAD);
+    const double from = crossed(next_spawn_at);
+    CairnelObstacle* o = add_obstacle(KIND_BY_BAND[band], from + SPAWN_AHEAD);
     if (rng.randf() < 0.65) lay_shards(*o);
-    next_spawn_at = scroll + spawn_gap();
+    next_spawn_at = from + spawn_gap(speed_at(from));
 }
 
 void CairnelGame::spawn_set_piece(const SetPiece& piece, std::optional<double> first_x) {
-    const double x0 = first_x.value_or(scroll + SPAWN_AHEAD);
+    const double x0 = first_x.value_or(crossed(next_spawn_at) + SPAWN_AHEAD);
     double last_x = x0;
     int i = 0;
     for (int kind : piece.sequence()) {
@@ -81,12 +92,12 @@ void CairnelGame::spawn_set_piece(const SetPiece& piece, std::optional<double> f
         CairnelObstacle* o = add_obstacle(kind, last_x);
         if (rng.randf() < 0.6) lay_shards(*o);
     }
-    next_spawn_at = last_x + spawn_gap();
+    next_spawn_at = last_x + spawn_gap(speed_at(x0 - SPAWN_AHEAD));
 }
 
 void CairnelGame::spawn_close_call() {
     // Clear of whatever stands ahead already, so the pair can always be passed.
-    double x0 = scroll + SPAWN_AHEAD;
+    double x0 = crossed(CLOSE_CALL_SCROLL) + SPAWN_AHEAD;
     for (const CairnelObstacle* o : obstacles) x0 = std::max(x0, o->right_edge() + SET_PIECE_SPACING);
     spawn_set_piece(CLOSE_CALL_PIECE, x0);
 }

@@ -3,7 +3,9 @@
 // first, loaded before anything reads it), then starts: binds the input
 // actions, reads the command line, applies the profile's frame cap and mute
 // setting, subscribes the window-resize hook and shows the splash. Later it is
-// the shell that owns every full-window screen.
+// the shell that owns every full-window screen; until the screens exist the
+// normal start goes straight into a run, and after each catch a jump starts
+// the next one (a fresh CairnelGame each time).
 #include <functional>
 #include <memory>
 #include <span>
@@ -17,9 +19,14 @@
 #include "platform/gfx/canvas_item.hpp"
 #include "scripts/globals.hpp"
 
-namespace plat { struct Platform; }
+namespace plat { struct Platform; class Files; }
 
 namespace mirk {
+
+class CairnelGame;
+class RunResultCard;
+class ScriptedRun;
+struct RunStats;
 
 // ------------------------------------------------------------------ input actions
 
@@ -83,6 +90,16 @@ public:
     DarkAudio& dark_audio() { return *dark_audio_; }
     /// The mode this start chose (Normal once the splash is up).
     Mode mode() const { return mode_; }
+    /// The run in play or just ended, or null.
+    CairnelGame* run() const { return run_; }
+    /// Whether a jump now starts the next run (a while after the last one ended).
+    bool next_run_ready() const;
+
+    /// Seconds of a scripted run asked for by MK_BENCH_RUN (0: none). Such a run plays on a
+    /// scratch profile with a scripted player, uncapped, and prints its frame times.
+    static double bench_run_seconds();
+    /// After a run ends, this long passes before a jump starts the next one.
+    static constexpr double NEXT_RUN_DELAY = 0.9;
 
     /// Places a full-window element: marks it fitted, puts it at the top-left corner, sizes it
     /// to the visible area and adds it above everything placed before. Every window resize
@@ -94,6 +111,9 @@ public:
 
 protected:
     void on_ready() override;
+    void process(double dt) override;
+    /// After a run: a jump, click or tap starts the next one.
+    void unhandled_input(const plat::InputEvent& e) override;
 
 private:
     struct Fitted {
@@ -104,16 +124,23 @@ private:
     void _start();
     void _on_size_changed();
     void _show_splash();
+    /// Frees the last run and its result card, then starts a fresh run.
+    void _start_run();
+    void _on_run_ended(const RunStats& stats);
     plat::Rect2 _visible_rect() const;
     void _track_fitted(plat::CanvasItem* item, std::function<void(plat::Rect2)> place);
 
     plat::Platform& platform_;
+    std::unique_ptr<ScriptedRun> bench_;      ///< before the profile: it may give it a scratch folder
     std::unique_ptr<SaveData> save_data_;
     DarkAudio* dark_audio_ = nullptr;  ///< a child node, so its process() runs with the tree
     std::unique_ptr<Viking> viking_;
     std::unique_ptr<Globals> globals_;
     std::vector<Fitted> fitted_;
     Mode mode_ = Mode::Normal;
+    CairnelGame* run_ = nullptr;
+    RunResultCard* card_ = nullptr;
+    double over_t_ = -1.0;  ///< seconds since the run ended; below 0 while none has
 };
 
 // Sizes an element to a rectangle: a control takes the whole rectangle; a plain 2D node

@@ -1,5 +1,6 @@
 #include "scripts/player.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/os/files.hpp"
@@ -131,26 +132,7 @@ void CairnelPlayer::step(double dt) {
     jump_buffer_t = std::max(0.0, jump_buffer_t - dt);
     slide_buffer_t = std::max(0.0, slide_buffer_t - dt);
 
-    if (!grounded) {
-        vy += GRAVITY * dt;
-        feet_y += vy * dt;
-        if (feet_y >= GROUND_Y) {
-            feet_y = GROUND_Y;
-            land_impact = vy;
-            vy = 0.0;
-            grounded = true;
-            squash(0.3, 0.14);
-            landed.emit();
-            if (!ghost_mode && !frozen) {
-                if (jump_buffer_t > 0.0) {
-                    jump_buffer_t = 0.0;
-                    launch();
-                } else if (slide_buffer_t > 0.0) {
-                    start_slide();
-                }
-            }
-        }
-    }
+    if (!grounded) fly(dt);
 
     if (sliding) {
         slide_t -= dt;
@@ -163,6 +145,35 @@ void CairnelPlayer::step(double dt) {
     // The sprite leans forward on the ground and back in the air.
     const double target_rot = grounded ? 0.1 : -0.06;
     sprite_rot_ += (target_rot - sprite_rot_) * 0.2;
+}
+
+// Flight follows the exact parabola (position and speed from the time in the air), so a
+// jump rises as high and lands as late at 30 frames a second as at 60. A landing inside
+// the frame is found where the parabola meets the ground; a buffered jump launched there
+// flies the rest of the frame.
+void CairnelPlayer::fly(double dt) {
+    const double y1 = feet_y + vy * dt + 0.5 * GRAVITY * dt * dt;
+    if (y1 < GROUND_Y) {
+        feet_y = y1;
+        vy += GRAVITY * dt;
+        return;
+    }
+    const double drop = std::max(0.0, GROUND_Y - feet_y);
+    const double tau = std::clamp((std::sqrt(vy * vy + 2.0 * GRAVITY * drop) - vy) / GRAVITY, 0.0, dt);
+    feet_y = GROUND_Y;
+    land_impact = vy + GRAVITY * tau;
+    vy = 0.0;
+    grounded = true;
+    squash(0.3, 0.14);
+    landed.emit();
+    if (ghost_mode || frozen) return;
+    if (jump_buffer_t > 0.0) {
+        jump_buffer_t = 0.0;
+        launch();
+        if (dt - tau > 0.0) fly(dt - tau);
+    } else if (slide_buffer_t > 0.0) {
+        start_slide();
+    }
 }
 
 void CairnelPlayer::draw(plat::Canvas& canvas) {

@@ -76,6 +76,8 @@ protected:
 
 private:
     void launch();
+    /// `dt` seconds of flight; lands (and spends the buffers) when the feet reach the ground.
+    void fly(double dt);
     void start_slide();
     void squash(double amount, double duration);
     void draw_standin(plat::Canvas& canvas, bool slide_pose, int frame) const;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game_fixture.hpp"
-#include "scripts/game_backdrop.hpp"
+#include "scripts/background.hpp"
 
 namespace mirk::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstring>
 
-#include "game_autopilot.hpp"
+#include "scripts/game_autopilot.hpp"
 #include "game_fixture.hpp"
 
 namespace mirk::test {

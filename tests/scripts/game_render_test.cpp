@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "game_autopilot.hpp"
+#include "scripts/game_autopilot.hpp"
 #include "game_fixture.hpp"
 #include "platform/gfx/frame_recording.hpp"
 #include "platform/gfx/gl/gl_renderer.hpp"

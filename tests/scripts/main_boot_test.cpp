@@ -4,7 +4,7 @@
 
 #include "platform/os/headless_host.hpp"
 #include "platform/os/scratch_dir.hpp"
-#include "scripts/demo_scene.hpp"
+#include "scripts/game.hpp"
 #include "scripts/main.hpp"
 #include "scripts/save_data.hpp"
 
@@ -87,7 +87,7 @@ TEST(MainBoot, CommandLineSwitchesChooseTheStart) {
         const std::string err = testing::internal::GetCapturedStderr();
 
         EXPECT_EQ(main.save_data().debug_halloween, c.halloween) << label;
-        const bool splash = main.find_child("DemoScene") != nullptr;
+        const bool splash = main.run() != nullptr;  // the normal start opens on a run
         if (c.mode_line) {
             EXPECT_EQ(status, 2) << label;
             EXPECT_EQ(err, "mirkhaven: " + std::string(c.mode_line) + " is not available in this build\n") << label;
@@ -100,7 +100,8 @@ TEST(MainBoot, CommandLineSwitchesChooseTheStart) {
             EXPECT_EQ(err, "") << label;
             EXPECT_EQ(main.mode(), mirk::Mode::Normal) << label;
             EXPECT_EQ(boot.host.display().frame_cap(), 60) << label;
-            EXPECT_EQ(boot.host.display().size_changed.connection_count(), 1u) << label;
+            // The shell's resize hook, and the run's own and its HUD's.
+            EXPECT_EQ(boot.host.display().size_changed.connection_count(), 3u) << label;
             EXPECT_TRUE(splash) << label;
         }
         // The actions are bound in every start, modes included.
@@ -146,8 +147,7 @@ TEST(MainBoot, ActionsGetTheirKeysAndPadButtonsButAnExistingActionIsLeftAlone) {
 TEST(MainBoot, AResizeReachesFittedScreensOnly) {
     Boot boot({});
     mirk::Main& main = boot.start();
-    auto* splash = static_cast<mirk::DemoScene*>(main.find_child("DemoScene"));
-    ASSERT_TRUE(splash);
+    Sheet* splash = main._fit_screen(std::make_unique<Sheet>());
     EXPECT_TRUE(main.is_fitted(splash));
 
     Sheet* fitted = main._fit_screen(std::make_unique<Sheet>());

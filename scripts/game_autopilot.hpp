@@ -1,0 +1,62 @@
+#pragma once
+// Scripted players for whole runs: one that reads the obstacles and times its
+// jumps and slides to clear them (benchmarks, the scripted desktop run, tests),
+// and the play-test's simpler one. They press through the run's own entry
+// points or the runner's, once per frame, before the frame's update.
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "scripts/game.hpp"
+
+namespace plat { class Files; class AppControl; class SceneTree; }
+
+namespace mirk {
+
+/// The obstacle the runner meets next (one it is still passing counts) and its distance
+/// ahead of the runner in `d`; null when the way is clear.
+const CairnelObstacle* next_obstacle(const CairnelGame& g, double& d);
+/// Whether a slide-kind obstacle still hangs over a standing runner.
+bool under_stone(const CairnelGame& g, double margin);
+/// A careful player: it starts each jump or slide as early as the whole move still clears
+/// the obstacle at the current speed (with a frame and a half of margin), so it lands in
+/// time for what follows, and buffers a jump just before a landing.
+void autopilot(CairnelGame& g);
+/// The play-test's scripted player: jump or slide when the next obstacle is 0.3 s (0.34 s
+/// for the slide kinds) away.
+void playtest_pilot(CairnelGame& g);
+
+/// A run played by the careful player for a while of real time, on a scratch profile, with
+/// every frame timed (the interval from one frame's update to the next, so drawing and
+/// presenting count). Prints its figures through the app's standard output when done.
+class ScriptedRun {
+public:
+    static constexpr std::int64_t SEED = 4242;
+    static constexpr int WARM_UP_FRAMES = 10;  ///< left out of the figures (shader compiles)
+
+    /// A fresh scratch user folder beside the packaged files of `real`.
+    ScriptedRun(double seconds, const plat::Files& real);
+    ~ScriptedRun();
+    ScriptedRun(const ScriptedRun&) = delete;
+    ScriptedRun& operator=(const ScriptedRun&) = delete;
+
+    /// The scratch folder the profile lives in while the run plays.
+    plat::Files& files() { return *files_; }
+    /// Once a frame, before the run's update: times the frame and presses for the runner.
+    /// True once the time is up; the figures are printed then.
+    bool frame(CairnelGame& run, const plat::SceneTree& tree, plat::AppControl& app);
+
+private:
+    void print(const CairnelGame& run, plat::AppControl& app) const;
+
+    double seconds_;
+    std::filesystem::path dir_;
+    std::unique_ptr<plat::Files> files_;
+    std::vector<double> frame_ms_;
+    std::chrono::steady_clock::time_point last_{};
+    double start_real_ = -1.0, first_frame_ms_ = 0.0;
+    int runs_ = 1;
+};
+
+}  // namespace mirk

@@ -1,0 +1,148 @@
+// The run as a player sees it: the whole game drawn by the GL backend at its key
+// moments, kept as PNGs under build/test-shots/play/ for looking at, with a few
+// read-back checks of what each moment must show.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/gfx/frame_recording.hpp"
+#include "platform/gfx/gl/gl_renderer.hpp"
+#include "platform/sdl/sdl_gl_window.hpp"
+#include "play_fixture.hpp"
+#include "scripts/game_autopilot.hpp"
+
+namespace mirk::test {
+namespace {
+
+float luma(plat::Color c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+
+struct Region {
+    int x, y, w, h;
+};
+
+plat::Color mean(const plat::Image& img, Region r) {
+    double s[3] = {0, 0, 0};
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            const plat::Color c = img.color_at(x, y);
+            s[0] += c.r, s[1] += c.g, s[2] += c.b;
+        }
+    const double n = double(r.w) * r.h;
+    return {float(s[0] / n), float(s[1] / n), float(s[2] / n)};
+}
+
+int bright_pixels(const plat::Image& img, Region r) {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) n += luma(img.color_at(x, y)) > 0.75f ? 1 : 0;
+    return n;
+}
+
+class GLPlayLook : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        window_ = plat::SdlGlWindow::create({.title = "play", .width = 64, .height = 64, .visible = false, .vsync = false});
+        if (window_) renderer_ = std::make_unique<plat::GlRenderer>();
+    }
+    static void TearDownTestSuite() {
+        renderer_.reset();
+        window_.reset();
+    }
+    void SetUp() override { ASSERT_TRUE(window_ && renderer_ && renderer_->ok()) << "no OpenGL ES 3.0 context"; }
+
+    plat::Image shoot(Play& p, const std::string& name) {
+        plat::FrameRecording rec;
+        rec.record(p.tree(), {960, 540});
+        auto img = renderer_->render_to_image(rec, 960, 540);
+        EXPECT_TRUE(img);
+        if (!img) return plat::Image(960, 540, 4);
+        const auto dir = std::filesystem::path(MK_TEST_BINARY_DIR) / "test-shots" / "play";
+        std::filesystem::create_directories(dir);
+        img->save_png((dir / (name + ".png")).string());
+        return *img;
+    }
+
+    static inline std::unique_ptr<plat::SdlGlWindow> window_;
+    static inline std::unique_ptr<plat::GlRenderer> renderer_;
+};
+
+TEST_F(GLPlayLook, KeyMomentsOfARun) {
+    {
+        Play first(60, "");  // a brand-new player: the tutorial and the first row of shards
+        first.step(1);
+        ASSERT_TRUE(first.run().tutorial_active());
+        for (int i = 0; i < 600 && first.run().tutorial_stage() == 0; ++i) first.step();
+        first.step(20);
+        shoot(first, "01-tutorial");
+    }
+
+    Play p;
+    CairnelGame& g = p.run();
+    p.step(30);
+    g.invuln = 1e9;
+    for (int i = 0; i < 60 * 30 && g.near_misses == 0; ++i) {
+        autopilot(g);
+        p.step();
+    }
+    ASSERT_GT(g.near_misses, 0);
+    p.step(4);
+    shoot(p, "02-near-miss");
+
+    p.clear_way();
+    g.debug_goto_scroll(499.5 * 50);
+    p.step(8);
+    ASSERT_EQ(g.next_milestone_m, 1000);
+    shoot(p, "03-milestone");
+
+    g.morvath_gain = 91.0;
+    p.step(3);
+    ASSERT_GT(g.slowmo_left(), 0.0);
+    shoot(p, "04-slow-motion");
+
+    p.step(60);
+    g.morvath_gain = 92;
+    p.step(2);
+    const plat::Image danger = shoot(p, "05-danger");
+    // The vignette's red bars down the edges.
+    const plat::Color edge = mean(danger, {0, 100, 60, 300});
+    EXPECT_GT(edge.r, edge.g * 1.3f) << "blood red at the edges";
+
+    p.key(plat::Key::Escape);
+    p.step(2);
+    ASSERT_TRUE(g.paused());
+    const plat::Image paused = shoot(p, "06-paused");
+    EXPECT_GT(bright_pixels(paused, {280, 230, 400, 80}), 1500) << "the pause text in ink, in the middle";
+    EXPECT_LT(luma(mean(paused, {400, 470, 400, 60})), 0.75f * luma(mean(danger, {400, 470, 400, 60})))
+        << "the stopped world dims";
+    EXPECT_GT(luma(mean(paused, {14, 14, 100, 30})), 0.9f * luma(mean(danger, {14, 14, 100, 30})))
+        << "the HUD does not";
+    p.key(plat::Key::Escape, false);
+    p.key(plat::Key::Space);
+    p.step();
+    ASSERT_FALSE(g.paused());
+
+    g.invuln = 0;
+    g.stumbles = 2;
+    g.debug_hit();
+    p.step(20);
+    ASSERT_TRUE(g.catching());
+    shoot(p, "07-catch");
+    for (int i = 0; i < 200 && !p.main().next_run_ready(); ++i) p.step();
+    p.step(30);
+    shoot(p, "08-caught-card");
+
+    p.key(plat::Key::Space);
+    p.step(2);
+    CairnelGame& h = p.run();
+    ASSERT_EQ(h.state, RunState::Playing);
+    h.start_hunt();
+    p.clear_way();
+    h.debug_goto_scroll(1499.8 * 50);
+    for (int i = 0; i < 120 && !h.hunt_won; ++i) p.step();
+    ASSERT_TRUE(h.hunt_won);
+    p.step(60);
+    shoot(p, "09-hunt-won");
+}
+
+}  // namespace
+}  // namespace mirk::test
