@@ -4,6 +4,7 @@
 // pushed as the host would deliver it (events first, then the frame).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,8 +25,10 @@ inline const char* const VETERAN = R"({"version":2,"runs_completed":1,"tutorial_
 
 class Play {
 public:
-    /// The game started at `cap` frames a second on `profile` (empty: a fresh profile).
-    explicit Play(int cap = 60, const std::string& profile = VETERAN) : host_(options(cap)) {
+    /// The game started at `cap` frames a second on `profile` (empty: the profile already in
+    /// `user_dir`, or a fresh one), in `user_dir` (empty: a scratch folder of its own).
+    explicit Play(int cap = 60, const std::string& profile = VETERAN, std::filesystem::path user_dir = {})
+        : host_(options(cap, user_dir.empty() ? dir_ / "user" : user_dir)) {
         if (!profile.empty()) host_.files().write_user(SAVE_FILE, profile);
         main_ = host_.tree().root().add_child(std::make_unique<Main>(host_.platform()));
         host_.display().set_frame_cap(cap);
@@ -78,9 +81,9 @@ public:
     }
 
 private:
-    plat::HeadlessOptions options(int cap) {
+    plat::HeadlessOptions options(int cap, std::filesystem::path user_dir) {
         plat::HeadlessOptions o;
-        o.user_dir = dir_ / "user";
+        o.user_dir = std::move(user_dir);
         o.manual_clock = true;
         o.capture_output = true;
         o.config.frame_cap = cap;
