@@ -26,9 +26,12 @@ inline const char* const VETERAN = R"({"version":2,"runs_completed":1,"tutorial_
 class Play {
 public:
     /// The game started at `cap` frames a second on `profile` (empty: the profile already in
-    /// `user_dir`, or a fresh one), in `user_dir` (empty: a scratch folder of its own).
-    explicit Play(int cap = 60, const std::string& profile = VETERAN, std::filesystem::path user_dir = {})
+    /// `user_dir`, or a fresh one), in `user_dir` (empty: a scratch folder of its own), in the
+    /// web page `page` when one is given.
+    explicit Play(int cap = 60, const std::string& profile = VETERAN, std::filesystem::path user_dir = {},
+                  plat::WebHost* page = nullptr)
         : host_(options(cap, user_dir.empty() ? dir_ / "user" : user_dir)) {
+        host_.platform().web = page;
         if (!profile.empty()) host_.files().write_user(SAVE_FILE, profile);
         main_ = host_.tree().root().add_child(std::make_unique<Main>(host_.platform()));
         host_.display().set_frame_cap(cap);
