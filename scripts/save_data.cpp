@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <limits>
 #include <set>
 
-#include "platform/os/files.hpp"
+#include "platform/os/json_store.hpp"
+#include "platform/os/log.hpp"
 #include "scripts/save_data_util.hpp"
 
 namespace mirk {
@@ -62,12 +62,12 @@ std::int64_t add_capped(std::int64_t a, std::int64_t b) {
     return a + b;
 }
 
-void warn(const std::string& line) { std::fprintf(stderr, "mirkhaven: %s\n", line.c_str()); }
+void warn(const std::string& line) { plat::error_line(line); }
 
 }  // namespace detail
 
+using nlohmann::json;
 using nlohmann::ordered_json;
-using detail::warn;
 
 nlohmann::json DeedRecord::to_json() const {
     if (empty()) return nlohmann::json::object();
@@ -144,9 +144,7 @@ ordered_json SaveData::to_save_json() const {
     j["trial_skin"] = trial_skin;
     j["trial_expiry"] = trial_expiry;
     j["last_winback"] = last_winback;
-    ordered_json ach = ordered_json::object();
-    for (const auto& [id, date] : achievements) ach[id] = date;
-    j["achievements"] = std::move(ach);
+    j["achievements"] = achievements;
     j["board_distance"] = board_json(board_distance, "d");
     j["board_shards"] = board_json(board_shards, "s");
     j["ghost"] = ordered_json(ghost);
@@ -157,10 +155,9 @@ ordered_json SaveData::to_save_json() const {
 }
 
 bool SaveData::save_game() {
-    // Files::write_user replaces the file atomically and keeps the previous one as .bak;
-    // on failure it prints one line and leaves the old file, and the profile stays in
-    // memory for the next save.
-    bool ok = files_.write_user(SAVE_FILE, detail::dump_text(to_save_json()));
+    // An atomic replace that keeps the previous file as .bak; on failure it prints one
+    // line and leaves the old file, and the profile stays in memory for the next save.
+    bool ok = plat::JsonStore(files_, clock_, std::string(SAVE_FILE)).save(to_save_json());
     if (ok) ++save_count_;
     mirror_to_web();
     return ok;
@@ -180,7 +177,7 @@ std::optional<double> parse_real_text(const std::string& s) {
 }
 
 /// A JSON value as a real: numbers, truth values and numeric texts; nullopt otherwise.
-std::optional<double> as_real(const ordered_json& v) {
+std::optional<double> as_real(const json& v) {
     if (v.is_number()) {
         double d = v.get<double>();
         return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
@@ -191,26 +188,26 @@ std::optional<double> as_real(const ordered_json& v) {
 }
 
 /// A JSON value as a whole number, a fraction cut toward zero, kept within 0..WHOLE_MAX.
-std::optional<std::int64_t> as_whole(const ordered_json& v) {
+std::optional<std::int64_t> as_whole(const json& v) {
     if (v.is_number()) return detail::number_whole(v);
-    if (auto r = as_real(v)) return detail::number_whole(ordered_json(*r));
+    if (auto r = as_real(v)) return detail::number_whole(json(*r));
     return std::nullopt;
 }
 
-std::optional<std::string> as_text(const ordered_json& v) {
+std::optional<std::string> as_text(const json& v) {
     if (v.is_string()) return v.get<std::string>();
     if (v.is_number() || v.is_boolean()) return v.dump();
     return std::nullopt;
 }
 
-std::optional<bool> as_truth(const ordered_json& v) {
+std::optional<bool> as_truth(const json& v) {
     if (v.is_boolean()) return v.get<bool>();
     if (v.is_number()) return v.get<double>() != 0.0;
     return std::nullopt;
 }
 
 /// The texts of a JSON array, without repeats; other elements are dropped.
-std::vector<std::string> text_list(const ordered_json& a) {
+std::vector<std::string> text_list(const json& a) {
     std::vector<std::string> out;
     std::set<std::string> seen;
     for (const auto& e : a)
@@ -218,7 +215,7 @@ std::vector<std::string> text_list(const ordered_json& a) {
     return out;
 }
 
-std::vector<BoardEntry> board_list(const ordered_json& a, const char* key) {
+std::vector<BoardEntry> board_list(const json& a, const char* key) {
     std::vector<BoardEntry> out;
     for (const auto& e : a) {
         if (!e.is_object() || !e.contains(key)) continue;
@@ -234,7 +231,7 @@ std::vector<BoardEntry> board_list(const ordered_json& a, const char* key) {
 
 /// The tier-map merge: fixed keys only, each the saved whole number (0 where missing),
 /// kept within 0..max_tier; a saved value that is not an object leaves the defaults.
-void load_dict(std::map<std::string, std::int64_t>& dict, const ordered_json& root, const char* key,
+void load_dict(std::map<std::string, std::int64_t>& dict, const json& root, const char* key,
                std::int64_t max_tier) {
     auto it = root.find(key);
     if (it == root.end() || !it->is_object()) return;
@@ -245,26 +242,9 @@ void load_dict(std::map<std::string, std::int64_t>& dict, const ordered_json& ro
     }
 }
 
-bool parses_as_object(const std::optional<std::string>& text, ordered_json& out, std::string& why) {
-    if (!text) {
-        why = "it cannot be read";
-        return false;
-    }
-    out = ordered_json::parse(*text, nullptr, false);
-    if (out.is_discarded()) {
-        why = "it is not valid JSON";
-        return false;
-    }
-    if (!out.is_object()) {
-        why = "it is not a JSON object";
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
-void SaveData::_load_from(const ordered_json& root) {
+void SaveData::_load_from(const json& root) {
     auto whole = [&](const char* key, std::int64_t& field) {
         if (auto it = root.find(key); it != root.end())
             if (auto v = as_whole(*it)) field = *v;
@@ -281,11 +261,11 @@ void SaveData::_load_from(const ordered_json& root) {
         if (auto it = root.find(key); it != root.end())
             if (auto v = as_real(*it)) field = *v;
     };
-    auto array = [&](const char* key) -> const ordered_json* {
+    auto array = [&](const char* key) -> const json* {
         auto it = root.find(key);
         return it != root.end() && it->is_array() ? &*it : nullptr;
     };
-    auto object = [&](const char* key) -> const ordered_json* {
+    auto object = [&](const char* key) -> const json* {
         auto it = root.find(key);
         return it != root.end() && it->is_object() ? &*it : nullptr;
     };
@@ -347,7 +327,7 @@ void SaveData::_load_from(const ordered_json& root) {
     }
     if (auto a = array("board_distance")) board_distance = board_list(*a, "d");
     if (auto a = array("board_shards")) board_shards = board_list(*a, "s");
-    if (auto o = object("ghost")) ghost = nlohmann::json(*o);
+    if (auto o = object("ghost")) ghost = *o;
     truth("tutorial_seen", tutorial_seen);
     truth("fx_high", fx_high);
 
@@ -357,34 +337,10 @@ void SaveData::_load_from(const ordered_json& root) {
 }
 
 void SaveData::load_game() {
-    const std::string name(SAVE_FILE);
-    if (!files_.user_exists(name)) return;  // a first start: the defaults stand
-
-    ordered_json root;
-    std::string why;
-    if (parses_as_object(files_.read_user(name), root, why)) {
-        _load_from(root);
-        return;
-    }
-
-    // A damaged file is never overwritten: keep it aside, then try the backup.
-    std::string aside = name + ".corrupt-" + std::to_string(clock_.unix_time());
-    for (int n = 1; files_.user_exists(aside); ++n)
-        aside = name + ".corrupt-" + std::to_string(clock_.unix_time()) + "-" + std::to_string(n);
-    std::string kept = files_.rename_user(name, aside) ? "kept it as " + aside
-                                                      : "could not move it aside (it will be replaced)";
-
-    const std::string bak = name + ".bak";
-    ordered_json backup;
-    std::string bak_why;
-    if (files_.user_exists(bak) && parses_as_object(files_.read_user(bak), backup, bak_why)) {
-        _load_from(backup);
-        // Put the backup back in place so the next start finds a good file even without a save.
-        files_.write_user(name, detail::dump_text(backup));
-        warn(name + " could not be loaded (" + why + "); " + kept + " and loaded " + bak);
-        return;
-    }
-    warn(name + " could not be loaded (" + why + "); " + kept + "; no usable backup, starting from defaults");
+    // A damaged file is never overwritten: the store keeps it aside, tries the backup and
+    // says so on stderr; without a usable document the defaults stand.
+    plat::JsonLoad loaded = plat::JsonStore(files_, clock_, std::string(SAVE_FILE)).load();
+    if (loaded.found()) _load_from(loaded.doc);
 }
 
 }  // namespace mirk

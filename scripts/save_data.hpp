@@ -149,6 +149,8 @@ class SaveData {
 public:
     /// `web` is the page bridge when running in a web page, else null (mirroring does nothing).
     SaveData(plat::Files& files, plat::Clock& clock, plat::WebHost* web = nullptr);
+    SaveData(const SaveData&) = delete;
+    SaveData& operator=(const SaveData&) = delete;
 
     // ------------------------------------------------------------ profile fields (save order)
     std::int64_t bone_shards = 0;
@@ -193,7 +195,7 @@ public:
     std::string trial_skin;
     std::int64_t trial_expiry = 0;
     std::string last_winback;
-    nlohmann::ordered_map<std::string, std::string> achievements;  ///< deed id -> DateKey, in order earned
+    std::map<std::string, std::string> achievements;  ///< earned deed id -> DateKey of the day earned
     std::vector<BoardEntry> board_distance;
     std::vector<BoardEntry> board_shards;
     nlohmann::json ghost = nlohmann::json::object();  ///< the saved ghost record, or {} for none
@@ -208,7 +210,7 @@ public:
     /// the write failed (one line on stderr; the profile stays in memory for the next save).
     bool save_game();
     /// Reads the save file into the profile. A file that does not parse is kept aside as
-    /// "mirkhaven_save.json.corrupt-<unix seconds>" and the .bak is tried.
+    /// "mirkhaven_save.json.corrupt-<unix seconds>" and the .bak is tried (plat::JsonStore).
     void load_game();
     /// The whole profile as the save record.
     nlohmann::ordered_json to_save_json() const;
@@ -348,13 +350,15 @@ public:
     plat::CivilTime event_date() const;
 
 private:
-    void _load_from(const nlohmann::ordered_json& root);
+    void _load_from(const nlohmann::json& root);
     OpResult _purchase_track(std::map<std::string, std::int64_t>& track, std::string_view id,
                              std::string_view unknown_reason);
     void _submit_board(std::vector<BoardEntry>& board, std::int64_t value);
     const std::vector<GameEvent>& _calendar() const;
     bool _event_active(const GameEvent& e, const plat::CivilTime& date) const;
     bool _owns_skin(std::string_view id) const;
+    /// Pays both prices, or gives the refusal naming what is short (shards tested first).
+    std::optional<OpResult> _pay(std::int64_t shards, std::int64_t stones);
 
     plat::Files& files_;
     plat::Clock& clock_;

@@ -30,6 +30,16 @@ const SkinInfo* SaveData::raven_skin_info(std::string_view id) const { return fi
 
 bool SaveData::_owns_skin(std::string_view id) const { return contains(skins_owned, id); }
 
+std::optional<OpResult> SaveData::_pay(std::int64_t shards, std::int64_t stones) {
+    shards = std::max<std::int64_t>(shards, 0);  // -1 marks a skin never sold
+    stones = std::max<std::int64_t>(stones, 0);
+    if (bone_shards < shards) return OpResult::refuse("not enough bone shards");
+    if (spirit_stones < stones) return OpResult::refuse("not enough spirit stones");
+    bone_shards -= shards;
+    spirit_stones -= stones;
+    return std::nullopt;
+}
+
 std::string SaveData::skin_cost_text(std::string_view id) const {
     const SkinInfo* s = skin_info(id);
     if (!s) return "?";
@@ -63,11 +73,7 @@ OpResult SaveData::purchase_skin(std::string_view id) {
     if (s->seasonal() && !seasonal_active(id)) return OpResult::refuse("season has passed");
     if (s->streak_only()) return OpResult::refuse(std::string(STREAK_ONLY_REASON));
     if (s->marks_only()) return OpResult::refuse(std::string(MARKS_ONLY_REASON));
-    const std::int64_t shards = std::max<std::int64_t>(s->shards, 0), stones = std::max<std::int64_t>(s->stones, 0);
-    if (bone_shards < shards) return OpResult::refuse("not enough bone shards");
-    if (spirit_stones < stones) return OpResult::refuse("not enough spirit stones");
-    bone_shards -= shards;
-    spirit_stones -= stones;
+    if (auto refusal = _pay(s->shards, s->stones)) return *refusal;
     skins_owned.emplace_back(id);
     skin = std::string(id);
     save_game();
@@ -93,11 +99,7 @@ OpResult SaveData::purchase_raven_skin(std::string_view id) {
     // The streak test comes first: an owned streak skin is still refused with the streak text.
     if (s->streak_only()) return OpResult::refuse(std::string(STREAK_ONLY_REASON));
     if (contains(raven_skins_owned, id)) return OpResult::refuse("already owned");
-    const std::int64_t shards = std::max<std::int64_t>(s->shards, 0), stones = std::max<std::int64_t>(s->stones, 0);
-    if (bone_shards < shards) return OpResult::refuse("not enough bone shards");
-    if (spirit_stones < stones) return OpResult::refuse("not enough spirit stones");
-    bone_shards -= shards;
-    spirit_stones -= stones;
+    if (auto refusal = _pay(s->shards, s->stones)) return *refusal;
     raven_skins_owned.emplace_back(id);
     raven_skin = std::string(id);
     save_game();

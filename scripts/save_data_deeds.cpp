@@ -9,7 +9,7 @@ using detail::find_id;
 
 DeedRecord SaveData::award_achievement(std::string_view id) {
     const DeedInfo* deed = find_id(ACHIEVEMENTS, id);
-    if (!deed || (achievements.count(std::string(id)) > 0)) return {};
+    if (!deed || achievements.contains(std::string(id))) return {};
     achievements[std::string(id)] = _today();
     add_shards(deed->shards);
     add_stones(deed->stones);
@@ -39,7 +39,7 @@ std::vector<DeedRecord> SaveData::check_collection() {
 // ------------------------------------------------------------------ titles and names
 
 std::vector<std::string> SaveData::titles_earned() const {
-    auto earned = [&](std::string_view deed) { return (achievements.count(std::string(deed)) > 0); };
+    auto earned = [&](std::string_view deed) { return achievements.contains(std::string(deed)); };
     const bool rules[TITLES.size()] = {
         all_marks_found(),               // he_who_sees
         earned("perfect_run"),           // bane_of_cairnel

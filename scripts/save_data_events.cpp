@@ -175,10 +175,7 @@ OpResult SaveData::purchase_event_skin(std::string_view id) {
         }
     if (!found) return OpResult::refuse("event has ended: this skin will never return");
     if (_owns_skin(id)) return OpResult::refuse("already owned");
-    if (bone_shards < found->shards) return OpResult::refuse("not enough bone shards");
-    if (spirit_stones < found->stones) return OpResult::refuse("not enough spirit stones");
-    bone_shards -= found->shards;
-    spirit_stones -= found->stones;
+    if (auto refusal = _pay(found->shards, found->stones)) return *refusal;
     skins_owned.emplace_back(id);
     skin = std::string(id);
     save_game();

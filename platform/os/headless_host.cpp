@@ -1,7 +1,6 @@
 #include "platform/os/headless_host.hpp"
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 
 #include "platform/os/log.hpp"
@@ -20,6 +19,21 @@ std::unique_ptr<Clock> make_clock(const HeadlessOptions& o) {
     return std::make_unique<SystemClock>();
 }
 
+// MK_EXIT_AFTER_FRAMES as a frame count; nullopt when unset, or (with a stderr line) not a
+// positive whole number.
+std::optional<long> exit_after_frames_from_env() {
+    const char* v = std::getenv("MK_EXIT_AFTER_FRAMES");
+    if (!v || !*v) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    long n = std::strtol(v, &end, 10);
+    if (errno != 0 || *end != '\0' || n <= 0) {
+        error_line(std::string("MK_EXIT_AFTER_FRAMES=") + v + " is not a positive whole number; ignored");
+        return std::nullopt;
+    }
+    return n;
+}
+
 }  // namespace
 
 HeadlessHost::HeadlessHost(HeadlessOptions options)
@@ -30,7 +44,7 @@ HeadlessHost::HeadlessHost(HeadlessOptions options)
       manual_(options_.manual_clock ? static_cast<ManualClock*>(clock_.get()) : nullptr),
       platform_{tree_, renderer_, display_, *clock_, files_, clipboard_, browser_, vibration_, app_} {
     display_.set_frame_cap(options_.config.frame_cap);
-    fit_ = ViewportFit::fit(options_.config.window_size);
+    fit_ = ViewportFit::fit({float(options_.config.width), float(options_.config.height)});
     display_.set_visible_size(fit_.logical);
 }
 
@@ -68,19 +82,6 @@ std::optional<int> HeadlessHost::run_until_quit(int max_frames) {
     step(max_frames);
     if (app_.quit_requested()) return app_.exit_status();
     return std::nullopt;
-}
-
-std::optional<long> exit_after_frames_from_env() {
-    const char* v = std::getenv("MK_EXIT_AFTER_FRAMES");
-    if (!v || !*v) return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    long n = std::strtol(v, &end, 10);
-    if (errno != 0 || *end != '\0' || n <= 0) {
-        error_line(std::string("MK_EXIT_AFTER_FRAMES=") + v + " is not a positive whole number; ignored");
-        return std::nullopt;
-    }
-    return n;
 }
 
 int run_headless_host(const HostConfig& config, int argc, char** argv, std::function<void(Platform&)> start) {

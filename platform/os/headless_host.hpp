@@ -98,8 +98,4 @@ private:
 /// the run with status 0 after n frames. Returns the exit status.
 int run_headless_host(const HostConfig& config, int argc, char** argv, std::function<void(Platform&)> start);
 
-/// MK_EXIT_AFTER_FRAMES as a frame count; nullopt when unset, or (with a stderr line) not a
-/// positive whole number.
-std::optional<long> exit_after_frames_from_env();
-
 }  // namespace plat

@@ -13,6 +13,13 @@ std::unique_ptr<SdlGlWindow> SdlGlWindow::create(const SdlGlWindowOptions& o) {
         return nullptr;
     }
     std::unique_ptr<SdlGlWindow> w(new SdlGlWindow());
+    // The GL library stays loaded for the life of the process (a reference never given back):
+    // unloading Mesa's driver with the last window gains nothing, and it would hide the
+    // driver's own allocations from the leak checker's library suppressions.
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        std::fprintf(stderr, "sdl: cannot load the OpenGL ES library: %s\n", SDL_GetError());
+        return nullptr;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);

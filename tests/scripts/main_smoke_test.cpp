@@ -12,7 +12,7 @@ using mk_test::in_child;
 
 namespace {
 
-ChildRun run_game(const std::vector<std::string>& args, const ScratchDir& data, int frames) {
+ChildRun run_game(const std::vector<std::string>& args, const ScratchDir& data, int frames, bool headless = false) {
     const std::string binary = std::string(MK_TEST_BINARY_DIR) + "/mirkhaven";
     return in_child([&] {
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -20,6 +20,8 @@ ChildRun run_game(const std::vector<std::string>& args, const ScratchDir& data, 
         ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
         ::setenv("MK_EXIT_AFTER_FRAMES", std::to_string(frames).c_str(), 1);
         ::unsetenv("MK_TRACE_STARTUP");
+        if (headless) ::setenv("MK_HEADLESS", "1", 1);
+        else ::unsetenv("MK_HEADLESS");
         std::vector<char*> argv{const_cast<char*>(binary.c_str())};
         for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -43,6 +45,7 @@ TEST(MainSmoke, TheBinaryStartsOrRefusesAModeWithStatusTwo) {
         std::vector<std::string> args;
         int status;
         std::vector<std::string> says;  ///< our stderr lines, exactly
+        bool headless = false;          ///< on the headless host instead of SDL's
     };
     const Case cases[] = {
         {{}, 0, {}},
@@ -51,12 +54,14 @@ TEST(MainSmoke, TheBinaryStartsOrRefusesAModeWithStatusTwo) {
         {{"--autotest"}, 2, {"mirkhaven: --autotest is not available in this build"}},
         {{"--dbg", "--shot"}, 2, {"mirkhaven: --shot is not available in this build"}},
         {{"--halloween", "--playtest"}, 2, {"mirkhaven: --playtest is not available in this build"}},
+        {{}, 0, {}, true},
+        {{"--autotest"}, 2, {"mirkhaven: --autotest is not available in this build"}, true},
     };
     for (const Case& c : cases) {
-        std::string label;
+        std::string label = c.headless ? "headless " : "";
         for (auto& a : c.args) label += "[" + a + "]";
         ScratchDir data;
-        ChildRun e = run_game(c.args, data, 30);
+        ChildRun e = run_game(c.args, data, 30, c.headless);
         EXPECT_EQ(e.status, c.status) << label;
         EXPECT_EQ(own_lines(e), c.says) << label;
     }

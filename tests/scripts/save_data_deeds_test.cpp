@@ -34,7 +34,7 @@ TEST_F(ProfileTest, EveryDeedPaysOnceWithItsSave) {
         EXPECT_EQ(s.save_count(), saves + 1) << "a repeat award writes nothing";
     }
     EXPECT_EQ(s.achievements.size(), ACHIEVEMENTS.size());
-    EXPECT_EQ(s.achievements.begin()->first, ACHIEVEMENT_ORDER[0]) << "kept in the order earned";
+    for (const auto& [id, date] : s.achievements) EXPECT_EQ(date, "2026-01-01") << id;
 }
 
 TEST_F(ProfileTest, AnUnknownDeedWritesNothing) {

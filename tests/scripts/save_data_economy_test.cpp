@@ -320,7 +320,7 @@ TEST_F(ProfileTest, ExportedRecord) {
                            {"raven", {{"scout", 0}, {"fetch", 0}, {"warn", 0}}},
                            {"skin", "default"},
                            {"daily_streak", 6},
-                           {"achievements", {"first_run", "dist_100"}},
+                           {"achievements", {"dist_100", "first_run"}},
                            {"mark_fragments", 3},
                            {"marks_by_zone", {{"threshold", 1}, {"deep_dark", 2}, {"morvaths_door", 0}}},
                            {"marks_complete", false},

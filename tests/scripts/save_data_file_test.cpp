@@ -64,7 +64,7 @@ void fill_every_field(SaveData& s) {
     s.trial_expiry = 1767300000;
     s.last_winback = "2025-12-20";
     s.achievements["streak_7"] = "2025-12-01";
-    s.achievements["first_run"] = "2025-11-02";  // later id earlier in the alphabet: order must survive
+    s.achievements["first_run"] = "2025-11-02";
     s.board_distance = {{5120, "2026-01-01"}, {3000, "2025-12-30"}};
     s.board_shards = {{333, "2026-01-01"}};
     s.ghost = {{"seed", 99}, {"distance_m", 5120}, {"events", json::array({1, 2, 3})}};
@@ -88,7 +88,7 @@ TEST_F(ProfileTest, EveryFieldSurvivesSaveAndLoad) {
 
     auto back = reload();
     EXPECT_EQ(back->to_save_json().dump(), save().to_save_json().dump());
-    EXPECT_EQ(back->achievements.begin()->first, "streak_7");
+    EXPECT_EQ(back->achievements, (std::map<std::string, std::string>{{"first_run", "2025-11-02"}, {"streak_7", "2025-12-01"}}));
     EXPECT_EQ(back->ghost["events"], json::array({1, 2, 3}));
     EXPECT_DOUBLE_EQ(back->active_play_seconds, 3725.25);
 }

@@ -60,6 +60,7 @@ struct BatchState {
     bool operator==(const BatchState&) const = default;
 };
 
+constexpr GLenum SCRATCH_UNIT = GL_TEXTURE7;  // uploads and parameter changes, away from bound units
 constexpr float LIGHT_HEIGHT = 0.3f;  // of the light's radius, above the picture plane
 
 Image solid_image(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
@@ -222,6 +223,7 @@ struct GlRenderer::Impl {
                     for (int k = 0; k < 3; ++k) dst[k] = std::uint8_t((dst[k] * dst[3] + 127) / 255);
             }
         }
+        glActiveTexture(SCRATCH_UNIT);
         glBindTexture(GL_TEXTURE_2D, g.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, upload_buf.data());
@@ -236,6 +238,7 @@ struct GlRenderer::Impl {
 
     void set_wrap(GlTexture& g, bool repeat) {
         if (g.repeat == repeat) return;
+        glActiveTexture(SCRATCH_UNIT);
         glBindTexture(GL_TEXTURE_2D, g.id);
         const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -252,10 +255,9 @@ struct GlRenderer::Impl {
 
     void bind(int unit, const Texture& t, bool repeat) {
         auto* g = dynamic_cast<GlTexture*>(t.gpu.get());
+        if (g) set_wrap(*g, repeat || t.options().repeat);
         glActiveTexture(GLenum(GL_TEXTURE0 + unit));
-        if (!g) { glBindTexture(GL_TEXTURE_2D, 0); return; }
-        set_wrap(*g, repeat || t.options().repeat);
-        glBindTexture(GL_TEXTURE_2D, g->id);
+        glBindTexture(GL_TEXTURE_2D, g ? g->id : 0);
     }
 
     void ensure_target(Target& t, int w, int h, int attachments) {

@@ -1,0 +1,240 @@
+#include "platform/sdl/sdl_host.hpp"
+
+#include <SDL.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include "platform/core/frame_loop.hpp"
+#include "platform/gfx/font.hpp"
+#include "platform/gfx/frame_recording.hpp"
+#include "platform/gfx/gl/gl_renderer.hpp"
+#include "platform/os/files.hpp"
+#include "platform/sdl/sdl_gl_window.hpp"
+#include "platform/sdl/sdl_input.hpp"
+
+namespace plat {
+
+namespace {
+
+class SdlDisplay : public Display {
+public:
+    Vec2 visible_size() const override { return visible_; }
+    void set_frame_cap(int fps) override { cap_ = fps < 0 ? 0 : fps; }
+    int frame_cap() const override { return cap_; }
+    bool has_touch_screen() const override { return SDL_GetNumTouchDevices() > 0; }
+
+    /// Takes the new fit; raises size_changed when the visible area changed.
+    void update(const ViewportFit& fit) {
+        if (fit.logical == visible_) return;
+        visible_ = fit.logical;
+        size_changed.emit();
+    }
+    void set_visible(Vec2 v) { visible_ = v; }
+
+private:
+    Vec2 visible_{960, 540};
+    int cap_ = 60;
+};
+
+class SdlClipboard : public Clipboard {
+public:
+    std::string get() const override {
+        char* t = SDL_GetClipboardText();
+        std::string s = t ? t : "";
+        SDL_free(t);
+        return s;
+    }
+    void set(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+};
+
+class SdlBrowser : public Browser {
+public:
+    bool open_url(const std::string& url) override {
+        if (SDL_OpenURL(url.c_str()) == 0) return true;
+        std::fprintf(stderr, "browser: cannot open %s: %s\n", url.c_str(), SDL_GetError());
+        return false;
+    }
+};
+
+// Desktop computers do not vibrate.
+class NoVibration : public Vibration {
+public:
+    void vibrate(int) override {}
+    void vibrate_pattern(std::span<const int>) override {}
+};
+
+class DesktopApp : public AppControl {
+public:
+    DesktopApp(int argc, char** argv) : args_(user_args_of(argc, argv)) {}
+    const std::vector<std::string>& user_args() const override { return args_; }
+    void print_line(const std::string& line) override { std::cout << line << std::endl; }
+    void quit(int status) override {
+        if (quit_) return;  // the first request decides the status
+        quit_ = true;
+        status_ = status;
+    }
+    bool quit_requested() const override { return quit_; }
+    int exit_status() const override { return status_; }
+    std::string os_name() const override { return "linux"; }
+
+private:
+    std::vector<std::string> args_;
+    bool quit_ = false;
+    int status_ = 0;
+};
+
+// Milliseconds since the process started (Linux: from /proc, else since first use).
+double ms_since_process_start() {
+    static const auto first_use = std::chrono::steady_clock::now();
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::size_t close = text.rfind(')');
+    timespec now{};
+    if (close != std::string::npos && clock_gettime(CLOCK_BOOTTIME, &now) == 0) {
+        // Field 22 (starttime, clock ticks after boot); fields after the name start at 3.
+        std::size_t pos = close + 2;
+        for (int field = 3; field < 22 && pos != std::string::npos; ++field) pos = text.find(' ', pos) + 1;
+        if (pos != std::string::npos && pos != 0) {
+            double start_s = std::strtod(text.c_str() + pos, nullptr) / double(sysconf(_SC_CLK_TCK));
+            double now_s = double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+            if (now_s >= start_s) return (now_s - start_s) * 1000.0;
+        }
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first_use).count();
+}
+
+long env_long(const char* name, long fallback) {
+    const char* v = std::getenv(name);
+    if (!v || !*v) return fallback;
+    char* end = nullptr;
+    long n = std::strtol(v, &end, 10);
+    if (*end) {
+        std::fprintf(stderr, "host: ignoring %s=%s (not a whole number)\n", name, v);
+        return fallback;
+    }
+    return n;
+}
+
+bool is_fullscreen_toggle(const SDL_Event& e) {
+    if (e.type != SDL_KEYDOWN || e.key.repeat) return false;
+    SDL_Scancode sc = e.key.keysym.scancode;
+    return sc == SDL_SCANCODE_F11 ||
+           ((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT));
+}
+
+}  // namespace
+
+int run_sdl_host(const HostConfig& config, int argc, char** argv, std::function<void(Platform&)> start) {
+    ms_since_process_start();  // fixes the fallback origin early
+    const long exit_after = env_long("MK_EXIT_AFTER_FRAMES", 0);
+    const bool trace = env_long("MK_TRACE_STARTUP", 0) != 0;
+
+    auto window = SdlGlWindow::create({.title = config.title,
+                                       .width = int(config.window_size.x),
+                                       .height = int(config.window_size.y),
+                                       .visible = true,
+                                       .resizable = config.resizable,
+                                       .vsync = config.vsync});
+    if (!window) return 1;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        std::fprintf(stderr, "sdl: no game controllers: %s\n", SDL_GetError());
+
+    Files files(Files::default_user_dir(config.app_name), Files::default_package_roots(argc > 0 ? argv[0] : nullptr));
+    if (auto font = files.find_package("assets/fonts/DejaVuSans.ttf")) Font::set_default_font(Font::load(font->string()));
+    GlRendererOptions gl_options;
+    if (auto shader = files.find_package("shaders/sprite_normal.glsl")) gl_options.sprite_shader_path = shader->string();
+    GlRenderer renderer(gl_options);
+    if (!renderer.ok()) return 1;
+
+    SystemClock clock;
+    SceneTree tree;
+    FrameLoop loop(tree);
+    SdlDisplay display;
+    display.set_frame_cap(config.frame_cap);
+    SdlClipboard clipboard;
+    SdlBrowser browser;
+    NoVibration vibration;
+    DesktopApp app(argc, argv);
+    Platform platform{tree, renderer, display, clock, files, clipboard, browser, vibration, app};
+
+    SdlInput input;
+    auto refit = [&] {
+        ViewportFit fit = ViewportFit::fit(window->drawable_size());
+        input.set_view(fit, window->window_size());
+        return fit;
+    };
+    ViewportFit fit = refit();
+    display.set_visible(fit.logical);
+
+    start(platform);
+
+    FrameRecording recording;
+    std::vector<InputEvent> events;
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    long frames = 0;
+    while (!app.quit_requested()) {
+        const auto frame_start = Clock::now();
+        SDL_Event e;
+        bool resized = false;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) {
+                app.quit(0);
+                continue;
+            }
+            if (e.type == SDL_CONTROLLERDEVICEADDED) {
+                SDL_GameControllerOpen(e.cdevice.which);
+                continue;
+            }
+            if (is_fullscreen_toggle(e)) {
+                window->set_fullscreen(!window->fullscreen());
+                continue;
+            }
+            if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                              e.window.event == SDL_WINDOWEVENT_RESIZED)) {
+                fit = refit();
+                resized = true;
+            }
+            events.clear();
+            input.translate(e, events);
+            for (auto& ev : events) loop.push_event(std::move(ev));
+        }
+        if (resized) display.update(fit);
+
+        double dt = frames == 0 ? 1.0 / 60 : std::chrono::duration<double>(frame_start - last).count();
+        last = frame_start;
+        loop.step(dt);
+
+        recording.record(tree, fit.logical);
+        renderer.render(recording, fit);
+        window->swap();
+        ++frames;
+        if (frames == 1 && trace)
+            std::fprintf(stderr, "startup: first frame presented after %.1f ms\n", ms_since_process_start());
+        if (exit_after > 0 && frames >= exit_after) app.quit(app.exit_status());
+
+        // Pacing: vsync when the display gives it, else (and for a lower cap) sleep out the cap.
+        const int cap = display.frame_cap();
+        if (cap > 0 && !app.quit_requested()) {
+            const auto budget = std::chrono::duration<double>(1.0 / cap);
+            const auto spent = Clock::now() - frame_start;
+            if (spent < budget) std::this_thread::sleep_for(budget - spent);
+        }
+    }
+    if (trace) {
+        rusage ru{};
+        getrusage(RUSAGE_SELF, &ru);
+        std::fprintf(stderr, "peak_rss_kb: %ld\n", ru.ru_maxrss);
+    }
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    return app.exit_status();
+}
+
+}  // namespace plat
