@@ -44,7 +44,7 @@ HeadlessHost::HeadlessHost(HeadlessOptions options)
       manual_(options_.manual_clock ? static_cast<ManualClock*>(clock_.get()) : nullptr),
       platform_{tree_, renderer_, display_, *clock_, files_, clipboard_, browser_, vibration_, app_} {
     display_.set_frame_cap(options_.config.frame_cap);
-    fit_ = ViewportFit::fit({float(options_.config.width), float(options_.config.height)});
+    fit_ = ViewportFit::fit(options_.config.window_size);
     display_.set_visible_size(fit_.logical);
 }
 
