@@ -125,6 +125,14 @@ mergeInto(LibraryManager.library, {
     } catch (e) {}
   },
 
+  // Alt+Enter: the whole page in full screen, or back.
+  mk_page_toggle_fullscreen: function () {
+    try {
+      if (document.fullscreenElement) document.exitFullscreen().catch(function () {});
+      else document.documentElement.requestFullscreen().catch(function () {});
+    } catch (e) {}
+  },
+
   mk_page_clipboard_write: function (text) {
     try {
       var t = UTF8ToString(text);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+extern "C" void mk_page_toggle_fullscreen();
+
 namespace plat {
 
 namespace {
@@ -137,6 +139,12 @@ PageInput::~PageInput() { emscripten_html5_remove_all_event_listeners(); }
 
 bool PageInput::key(bool down, std::string_view code, std::string_view key_text, bool repeat, std::uint16_t mods) {
     const Key k = key_from_code(code);
+    if (k == Key::Return || k == Key::KpEnter) {
+        if ((mods & MOD_ALT) && !(mods & (MOD_CTRL | MOD_GUI))) {
+            if (down && !repeat) mk_page_toggle_fullscreen();
+            return true;  // as on the desktop, the toggle is not game input
+        }
+    }
     if (k != Key::Unknown) {
         InputEvent e = InputEvent::key_event(k, down, down && repeat);
         e.mods = mods;
