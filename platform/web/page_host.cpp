@@ -246,9 +246,10 @@ void PageRuntime::begin() {
                                          [this] { storage_.save_if_changed(emscripten_get_now()); });
     refit();
     loop_.add_late_stage([this](double) { bridge_.deliver(); });
-    platform_ = std::make_unique<Platform>(Platform{tree_, *renderer_, display_, *clock_, files_, clipboard_, browser_,
-                                                    vibration_, app_, mixer_.get(),
-                                                    options_.player_files ? &bridge_ : nullptr, nullptr});
+    platform_ = std::make_unique<Platform>(
+        Platform{tree_, *renderer_, display_, *clock_, files_, clipboard_, browser_, vibration_, app_});
+    platform_->mixer = mixer_.get();
+    platform_->web = options_.player_files ? &bridge_ : nullptr;
     // HTTP joins here (a fetch-based client) once the game has an HTTP interface.
     start_(*platform_);
     started_ = true;

@@ -23,3 +23,7 @@ set(STB_INCLUDE_DIRS "${MK_HOST_HEADERS}" "${MK_HOST_HEADERS}/stb")
 # Emscripten predefines the old `unix` macro even in strict C++ modes; our code
 # uses it as a name (Unix seconds), as the desktop compilers allow.
 add_compile_options(-Uunix)
+
+# Warnings that only clang gives (the desktop build is g++) stay warnings here,
+# so that the page builds from the same sources the desktop accepts.
+add_compile_options(-Wno-error=unused-private-field)
