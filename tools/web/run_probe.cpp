@@ -1,7 +1,7 @@
 #include "tools/web/run_probe.hpp"
 
-#include <bit>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -72,7 +72,11 @@ void RunProbe::hash_state() {
             hash_ *= 0x100000001b3ULL;
         }
     };
-    auto real = [&](double v) { add(std::bit_cast<std::uint64_t>(v)); };
+    auto real = [&](double v) {
+        std::uint64_t bits;  // std::bit_cast is missing from the page build's library
+        std::memcpy(&bits, &v, sizeof bits);
+        add(bits);
+    };
     const CairnelGame& g = *game_;
     real(g.scroll);
     real(g.speed);
