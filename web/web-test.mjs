@@ -243,6 +243,79 @@ await check('a damaged save in page storage is kept aside, never lost; a full st
   }
 });
 
+function median(list) {
+  const v = list.slice().sort((a, b) => a - b);
+  return v.length ? v[v.length >> 1] : NaN;
+}
+function waitLine(page, pattern, timeout) {
+  return page.waitForFunction((p) => (window.mkLines || []).find((l) => new RegExp(p).test(l)), { timeout }, pattern.source)
+    .then((h) => h.jsonValue());
+}
+
+await check('the keyboard plays a seeded run; the profile is saved in page storage and comes back after a reload', async () => {
+  const b = await browser();
+  try {
+    const page = await openPage(b);
+    await page.goto(base + 'index.html?run=7');
+    const start = await waitLine(page, /^run start:/, 30000);
+    expect(/runs=0$/.test(start), 'a fresh page began with: ' + start);
+    await frames(page, 20);
+    const before = await picture(page, 'run-start');
+    // Jumps and slides from the page's keyboard, then the runner is left to the Morvath.
+    const stats0 = await page.evaluate(() => window.mkStats.frames);
+    for (let i = 0; i < 6; ++i) {
+      await page.keyboard.down('Space');
+      await new Promise((r) => setTimeout(r, 150));
+      await page.keyboard.up('Space');
+      await new Promise((r) => setTimeout(r, 450));
+      if (i % 2 === 1) await page.keyboard.press('ArrowDown');
+    }
+    const during = await picture(page, 'run');
+    expect(changedShare(before, during) > 0.05, 'the canvas hardly changed while the run went on');
+    expect(pictureFigures(during).varied > 0.2, 'the run looks blank');
+    const over = await waitLine(page, /^run over:/, 90000);
+    const nums = Object.fromEntries([...over.matchAll(/(\w+)=(\d+)/g)].map((m) => [m[1], Number(m[2])]));
+    expect(nums.jumps > 0 && nums.slides > 0, 'the keys did not reach the runner: ' + over);
+    expect(nums.runs === 1, 'the run was not recorded: ' + over);
+    const st = await page.evaluate((k) => ({ work: window.mkStats.workMs.slice(k), interval: window.mkStats.intervalMs.slice(k) }), stats0);
+    figures.median_work_ms = median(st.work);
+    figures.median_interval_ms = median(st.interval);
+    figures.run_frames = st.work.length;
+    // The save reaches page storage at the end of the frame that made it.
+    await new Promise((r) => setTimeout(r, 500));
+    const stored = await storedFiles(page);
+    let save = null;
+    try { save = JSON.parse(stored['mirkhaven_save.json']); } catch (e) {}
+    expect(save && save.runs_completed === 1, 'page storage holds no profile with the run: ' + JSON.stringify(Object.keys(stored)));
+    const mirror = await page.evaluate(() => window.localStorage.getItem('skelkin'));
+    let exported = null;
+    try { exported = JSON.parse(mirror); } catch (e) {}
+    expect(exported && exported.game === 'mirkhaven' && exported.runs_completed === 1, 'the "skelkin" copy is missing or wrong: ' + mirror);
+    // A new visit finds the profile in page storage.
+    await page.reload();
+    await page.waitForFunction(() => (window.mkLines || []).some((l) => /^run start:/.test(l)), { timeout: 30000 });
+    const again = await waitLine(page, /^run start:/, 1000);
+    expect(/runs=1$/.test(again), 'after a reload the profile did not come back: ' + again);
+    expect(pageErrors(page).length === 0, 'page errors: ' + pageErrors(page).join('; '));
+  } finally {
+    await b.close();
+  }
+});
+
+await check('a seeded scripted run in the page ends exactly as on the desktop', async () => {
+  expect(opt.desktop_probe, 'no desktop result to compare with (mirkhaven_probe did not build)');
+  const b = await browser();
+  try {
+    const page = await openPage(b);
+    await page.goto(base + `index.html?probe=${PROBE_SEED}&frames=${PROBE_FRAMES}&batch=12`);
+    const line = await waitLine(page, /^probe /, 120000);
+    expect(line === opt.desktop_probe, `the page and the desktop differ:\n  page:    ${line}\n  desktop: ${opt.desktop_probe}`);
+    console.log('  ' + line);
+  } finally {
+    await b.close();
+  }
+});
+
 // ------------------------------------------------------------------ figures
 
 function sizes() {
@@ -263,7 +336,10 @@ console.log('figures (' + os.cpus().length + ' cores):');
 for (const [f, [r, z]] of Object.entries(s.out)) console.log(`  ${f.padEnd(11)} ${mb(r).padStart(9)}  gzip ${mb(z).padStart(9)}`);
 console.log(`  download: ${mb(s.raw)}, gzip ${mb(s.gz)} (budget < 8 MB compressed)`);
 if (figures.first_frame_ms !== undefined) console.log(`  navigation to first drawn frame: ${figures.first_frame_ms.toFixed(0)} ms (budget < 2000 ms)`);
-if (figures.median_frame_ms !== undefined) console.log(`  median frame time of a scripted run: ${figures.median_frame_ms.toFixed(2)} ms`);
+if (figures.median_work_ms !== undefined) {
+  console.log(`  scripted run in the page, ${figures.run_frames} frames: median frame ${figures.median_interval_ms.toFixed(1)} ms ` +
+              `between drawn frames (Chromium's software GL included), ${figures.median_work_ms.toFixed(2)} ms of it in the game`);
+}
 if (s.gz >= 8 * 1048576) {
   console.log('FAIL - the page is over its download budget');
   results.push(false);

@@ -141,18 +141,25 @@ mergeInto(LibraryManager.library, {
   },
 
   // Frame figures for the page and its tests: the time of the first drawn
-  // frame since navigation, and each frame's work in milliseconds.
+  // frame since navigation, each frame's work in the game (simulation,
+  // recording, GL calls) and the time between drawn frames (which also holds
+  // the browser's own drawing), in milliseconds, the last 3600 of each.
   mk_page_frame_drawn: function (work_ms) {
-    var s = window.mkStats || (window.mkStats = { firstFrameMs: 0, frames: 0, workMs: [] });
+    var s = window.mkStats || (window.mkStats = { firstFrameMs: 0, frames: 0, workMs: [], intervalMs: [], last: 0 });
+    var now = performance.now();
     if (s.frames === 0) {
-      s.firstFrameMs = performance.now();
+      s.firstFrameMs = now;
       if (window.mkShell && typeof window.mkShell.firstFrame === 'function') {
         try { window.mkShell.firstFrame(); } catch (e) {}
       }
+    } else {
+      s.intervalMs.push(now - s.last);
     }
+    s.last = now;
     s.frames++;
-    if (s.workMs.length >= 7200) s.workMs.shift();
     s.workMs.push(work_ms);
+    if (s.workMs.length > 3600) s.workMs.shift();
+    if (s.intervalMs.length > 3600) s.intervalMs.shift();
   },
 
   // A line the game prints: on the console, and kept in window.mkLines for
