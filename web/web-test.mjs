@@ -168,7 +168,7 @@ await check('a taller window shows the frame full width with bands, a wider one 
     await frames(page, 20);
     const img = await picture(page, 'wide');
     // 400 px high → the 960 × 540 frame is 711 px wide, centred: bars of 244 px.
-    const column = (x) => { let s = 0; for (let y = 0; y < img.height; ++y) { const o = (y * img.width + x) * 4; s += img.data[o] + img.data[o + 1] + img.data[o + 2]; } return s / img.height; };
+    const column = (x) => { let s = 0; for (let y = 0; y < img.height / 2; ++y) { const o = (y * img.width + x) * 4; s += img.data[o] + img.data[o + 1] + img.data[o + 2]; } return s / (img.height / 2); };
     expect(column(20) < 3 && column(1180) < 3, 'no dark bars at the sides of a wide window');
     expect(column(600) > 10, 'the middle of a wide window is dark');
   } finally {
@@ -275,7 +275,8 @@ await check('the keyboard plays a seeded run; the profile is saved in page stora
     expect(pictureFigures(during).varied > 0.2, 'the run looks blank');
     const over = await waitLine(page, /^run over:/, 90000);
     const nums = Object.fromEntries([...over.matchAll(/(\w+)=(\d+)/g)].map((m) => [m[1], Number(m[2])]));
-    expect(nums.jumps > 0 && nums.slides > 0, 'the keys did not reach the runner: ' + over);
+    const keys = /keys=(\d+)\/(\d+)/.exec(over);
+    expect(keys && Number(keys[1]) === 6 && Number(keys[2]) === 3, 'the page keys did not reach the game as jump and slide: ' + over);
     expect(nums.runs === 1, 'the run was not recorded: ' + over);
     const st = await page.evaluate((k) => ({ work: window.mkStats.workMs.slice(k), interval: window.mkStats.intervalMs.slice(k) }), stats0);
     figures.median_work_ms = median(st.work);

@@ -126,10 +126,18 @@ void RunWatch::on_ready() {
         app.print_line("run over: seed=" + std::to_string(seed_) + " dist=" + std::to_string(stats.score_m) +
                        "m jumps=" + std::to_string(count_events(*game_, "jump")) +
                        " slides=" + std::to_string(count_events(*game_, "slide")) +
+                       " keys=" + std::to_string(jump_keys_) + "/" + std::to_string(slide_keys_) +
                        " stumbles=" + std::to_string(game_->stumbles) +
                        " runs=" + std::to_string(main_.save_data().runs_completed));
     });
     game_->debug_start_with_seed(seed_);
+}
+
+void RunWatch::input(const plat::InputEvent& e) {
+    // Only counts: the run takes the event as it would without us.
+    const plat::InputMap& map = main_.globals().platform.tree.input_map();
+    jump_keys_ += map.is_pressed(e, "jump");
+    slide_keys_ += map.is_pressed(e, "slide");
 }
 
 // ------------------------------------------------------------------ roots

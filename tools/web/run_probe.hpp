@@ -10,7 +10,9 @@
 //    print the same line.
 //  - RunWatch starts a seeded run that the player (or the test's key presses)
 //    plays in real time, and prints "run start: seed=7 runs=N" and, at its
-//    end, "run over: seed=7 dist=123m jumps=4 slides=1 stumbles=3 runs=N+1".
+//    end, "run over: seed=7 dist=123m jumps=4 slides=1 keys=6/3 stumbles=3
+//    runs=N+1": the runner's jumps and slides, and the presses of the jump and
+//    slide actions that reached the game.
 #include <cstdint>
 
 #include "platform/core/node.hpp"
@@ -47,11 +49,13 @@ public:
 
 protected:
     void on_ready() override;
+    void input(const plat::InputEvent& e) override;
 
 private:
     Main& main_;
     std::int64_t seed_;
     CairnelGame* game_ = nullptr;
+    int jump_keys_ = 0, slide_keys_ = 0;
 };
 
 /// Builds the game's root and a RunProbe beside it.
