@@ -46,6 +46,9 @@ HeadlessHost::HeadlessHost(HeadlessOptions options)
     display_.set_frame_cap(options_.config.frame_cap);
     fit_ = ViewportFit::fit(options_.config.window_size);
     display_.set_visible_size(fit_.logical);
+    platform_.gui = &gui_;
+    platform_.mixer = &mixer_;
+    gui_.attach(loop_);
 }
 
 HeadlessHost::~HeadlessHost() {
@@ -70,6 +73,7 @@ int HeadlessHost::step(int n) {
         const double dt = frame_delta();
         if (manual_) manual_->advance(dt);
         loop_.step(dt);
+        audio_.pull_seconds(dt);
         recording_.record(tree_, display_.visible_size());
         renderer_.render(recording_, fit_);
         ++frames_;

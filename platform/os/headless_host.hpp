@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/mixer.hpp"
+#include "platform/audio/silent_device.hpp"
 #include "platform/core/frame_loop.hpp"
 #include "platform/core/scene_tree.hpp"
 #include "platform/gfx/frame_recording.hpp"
@@ -20,6 +22,7 @@
 #include "platform/os/headless_services.hpp"
 #include "platform/os/host_config.hpp"
 #include "platform/os/platform.hpp"
+#include "platform/ui/gui.hpp"
 
 namespace plat {
 
@@ -58,6 +61,10 @@ public:
     /// The manual clock, or null when the host runs on the system clock.
     ManualClock* manual_clock() { return manual_; }
     NullRenderer& renderer() { return renderer_; }
+    Gui& gui() { return gui_; }
+    Mixer& mixer() { return mixer_; }
+    /// The silent output, pulled by each frame's delta (record it to hear a run).
+    SilentAudioDevice& audio() { return audio_; }
     const FrameRecording& last_frame() const { return recording_; }
 
     /// Queues an input event for the next frame.
@@ -89,6 +96,9 @@ private:
     Files files_;
     std::unique_ptr<Clock> clock_;
     ManualClock* manual_ = nullptr;
+    Gui gui_{tree_, display_, clipboard_};
+    Mixer mixer_;
+    SilentAudioDevice audio_{mixer_};
     Platform platform_;
     std::uint64_t frames_ = 0;
 };

@@ -21,6 +21,7 @@ class Files;
 class Mixer;
 class Http;
 class WebHost;
+class Gui;
 
 /// The window or page as the game sees it, in logical units.
 class Display : public Object {
@@ -87,7 +88,8 @@ struct Platform {
     Browser& browser;
     Vibration& vibration;
     AppControl& app;
-    Mixer* mixer = nullptr;     ///< null until the audio mixer exists
+    Gui* gui = nullptr;         ///< the user-interface input and layout stage
+    Mixer* mixer = nullptr;     ///< the audio mixer (always set by the hosts)
     WebHost* web = nullptr;     ///< the page bridge; null outside a page
     Http* http = nullptr;       ///< null until the HTTP client exists
 };

@@ -14,8 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/scene_tree.hpp"
 #include "platform/gfx/font.hpp"
+#include "platform/gfx/gl_fixture.hpp"
 #include "platform/gfx/image.hpp"
+#include "platform/gfx/light.hpp"
+#include "platform/gfx/sprite.hpp"
+#include "platform/gfx/texture.hpp"
 
 #if MK_HAVE_VORBISFILE
 #include <vorbis/vorbisfile.h>
@@ -139,7 +144,7 @@ TEST(PackagedArt, SpritesStandOnTheirAnchorsWithMatchingNormalMaps) {
                     break;
                 }
         EXPECT_EQ(bad, 0) << "normals that are not unit vectors facing the viewer";
-        EXPECT_GT(tilted_inside, inside / 5) << "the inside of the figure is flat";
+        EXPECT_GT(tilted_inside, inside / 2) << "the inside of the figure is flat";
         EXPECT_GT(up_at_top / tops, 0.25) << "top edges do not face up: is green flipped?";
         EXPECT_LT(right_at_left / lefts, -0.25) << "left edges do not face left: is red flipped?";
     }
@@ -260,4 +265,79 @@ TEST(PackagedArt, GeneratorsRemakeTheCommittedFilesExactly) {
     }
     for (const char* id : VOICE_IDS) EXPECT_TRUE(made.count(std::string("voice/") + id + ".ogg")) << id;
     fs::remove_all(out);
+}
+
+// Through the real renderer: a torch far to one side lights the side of each
+// figure that faces it, which only the normal maps can do (a flat sprite in the
+// same light takes the same falloff). Lights add to the layer's unlit colour, so
+// the light's share is the shot minus a shot without it. Shots land in
+// build/test-shots/gfx/ as art-*.png.
+class LitArtGL : public gfxtest::GLFixture {
+protected:
+    static constexpr int RIM = 4;
+    /// Luma summed over the left and the right rims of the figure; `side` puts a
+    /// torch on the left (-1) or the right (+1), or none (0).
+    std::pair<double, double> rims(const char* name, int side, bool with_normals) {
+        using namespace plat;
+        const auto base = (ASSETS / "sprites/out" / name).string();
+        auto tex = Texture::load(base + ".png");
+        auto nrm = Texture::load(base + "_n.png");
+        auto light_tex = Texture::load((ASSETS / "sprites/out/torch_light.png").string());
+        EXPECT_TRUE(tex && nrm && light_tex);
+        if (!tex || !nrm || !light_tex) return {0, 0};
+        const float w = float(tex->width()), h = float(tex->height());
+
+        SceneTree tree;
+        auto* layer = tree.root().emplace_child<CanvasLayer>("World");
+        layer->lit = true;
+        auto* sprite = layer->emplace_child<Sprite2D>("Figure");
+        sprite->texture = tex;
+        if (with_normals) sprite->normal_map = nrm;
+        sprite->position = {w / 2, h / 2};
+        if (side != 0) {
+            auto* light = layer->emplace_child<PointLight2D>("Torch");
+            light->texture = light_tex;
+            light->texture_scale = 12.0f;                      // reach 1536 px
+            light->position = {w / 2 + side * 920.0f, h / 2};  // 0.6 of the reach away
+            light->energy = 2.0f;
+        }
+        const char* where = side < 0 ? "-left" : side > 0 ? "-right" : "-unlit";
+        Image img = shoot(tree, {w, h}, int(w), int(h),
+                          std::string("art-") + name + where + (with_normals ? "" : "-flat"));
+
+        // the rims: in each row, the first and the last few opaque pixels of the figure
+        const Image& a = tex->image();
+        double left = 0, right = 0;
+        for (int y = 0; y < a.height; ++y) {
+            int x0 = 0, x1 = a.width - 1;
+            while (x0 < a.width && a.at(x0, y)[3] < 255) ++x0;
+            while (x1 > x0 && a.at(x1, y)[3] < 255) --x1;
+            if (x1 - x0 < 4 * RIM) continue;
+            for (int k = 0; k < RIM; ++k) {
+                left += gfxtest::luma(img.color_at(x0 + k, y));
+                right += gfxtest::luma(img.color_at(x1 - k, y));
+            }
+        }
+        return {left, right};
+    }
+};
+
+TEST_F(LitArtGL, TorchLightModelsTheSideOfEachFigureFacingIt) {
+    for (const auto& c : SPRITES) {
+        SCOPED_TRACE(c.name);
+        auto [bl, br] = rims(c.name, 0, true);
+        for (int side : {-1, 1}) {
+            auto [l, r] = rims(c.name, side, true);
+            auto [fl, fr] = rims(c.name, side, false);
+            ASSERT_GT(fl - bl, 1.0) << "the torch does not reach the figure";
+            ASSERT_GT(fr - br, 1.0) << "the torch does not reach the figure";
+            // the light the normal map lets in, against a flat sprite's, on each rim
+            const double gain_l = (l - bl) / (fl - bl), gain_r = (r - br) / (fr - br);
+            const double near_gain = side < 0 ? gain_l : gain_r, far_gain = side < 0 ? gain_r : gain_l;
+            // a flat map gives 1 on both rims; a flipped channel swaps them
+            EXPECT_GT(near_gain, 1.1) << (side < 0 ? "torch on the left" : "torch on the right");
+            EXPECT_GT(near_gain, far_gain * 2.0) << (side < 0 ? "torch on the left" : "torch on the right")
+                                                 << ": near " << near_gain << ", far " << far_gain;
+        }
+    }
 }

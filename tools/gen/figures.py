@@ -30,10 +30,6 @@ def mul(c, k):
     return tuple(min(1.0, v * k) for v in c)
 
 
-def mix(a, b, t):
-    return tuple(a[i] + (b[i] - a[i]) * t for i in range(3))
-
-
 def lerp2(a, b, t):
     return (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t)
 
@@ -138,13 +134,14 @@ def _axe(sp, F, hand, direction, length, shade, noise, blade_side=1.0):
              mul(IRON, shade * 0.8), bevel=2, bulge=1.5)
 
 
-def _cloak_folds(sp, F, origin, count, amp, noise, seed_off=0.0):
+def _cloak_folds(F, origin, count, amp, noise):
+    """Folds radiating from the neck down the cloak, as a height function."""
     ox, oy = F(*origin)
 
     def fn(x, y):
         ang = np.arctan2(y - oy, x - ox)
         r = np.hypot(x - ox, y - oy)
-        wob = noise.at(x + seed_off, y, 9.0) * 4.2
+        wob = noise.at(x, y, 9.0) * 4.2
         return amp * np.sin(ang * count + wob) * np.clip(r / 40.0, 0, 1)
     return fn
 
@@ -157,12 +154,11 @@ def draw_runner(pose, w, h, ax, ay, seed):
 
     # 1. cloak, the back panel streaming behind
     cloak = blob(F.pts(pose['cloak']), round_r=0.5)
-    sp.paint(cloak, lambda x, y, d: np.stack([np.full_like(x, CLOAK_IN[i]) * 0.75 for i in range(3)], -1),
-             bevel=5, bulge=3, tex=(noise, 6, 0.25))
+    sp.paint(cloak, mul(CLOAK_IN, 0.75), bevel=5, bulge=3, tex=(noise, 6, 0.25))
     # the outer face of the cloak covers most of it, the red lining shows at the hem
     outer = blob(F.pts(pose['cloak_outer']), round_r=0.5)
     sp.paint(outer, CLOAK, bevel=7, bulge=6, tex=(noise, 5, 0.3))
-    sp.height_field(_cloak_folds(sp, F, pose['neck'], pose.get('folds', 9), 2.2, noise), outer)
+    sp.height_field(_cloak_folds(F, pose['neck'], pose.get('folds', 9), 2.2, noise), outer)
     # a woven band of red runes near the hem
     hem = pose.get('hem')
     if hem:

@@ -4,7 +4,7 @@ import math
 
 import numpy as np
 
-from raster import (Sprite, Circle, Capsule, Stroke, Polygon, Union, Cut, Noise, blur, bake_light,
+from raster import (Sprite, Circle, Stroke, Polygon, Cut, Noise, blur, bake_light,
                     to_u8)
 
 # ---------------------------------------------------------------- torch light
@@ -49,6 +49,7 @@ RUNES = {
 WORD = 'MIRKHAWEN:'  # MIRKHAVEN, the V written with wunjo
 
 STONE = (0.17, 0.155, 0.15)
+STONE_DEEP = (0.102, 0.093, 0.09)
 CARVE_FILL = (0.62, 0.55, 0.44)
 BLOOD = (0.83, 0.12, 0.17)
 
@@ -103,7 +104,7 @@ def splash_mark(seed=41):
         ox, oy = (c - sx * (c - 100), c - sy * (c - 100))
         tri = Polygon([(ox - sx * 22, oy - sy * 22), (ox + sx * 6, oy - sy * 22), (ox - sx * 22, oy + sy * 6)],
                       round_r=2)
-        sp.paint(tri, mul3(STONE, 0.6), bevel=3, bulge=-3)
+        sp.paint(tri, STONE_DEEP, bevel=3, bulge=-3)
         sp.paint(Circle((ox - sx * 8, oy - sy * 8), 3.5), CARVE_FILL, bevel=2, bulge=-1.5)
     # the Morvath's bind-rune in the middle: a stave through an hourglass, an eye at the crossing
     red_lines = [
@@ -132,7 +133,3 @@ def splash_mark(seed=41):
     lit[..., 1] = np.clip(lit[..., 1] + halo * 0.06 * lit[..., 3], 0, 1)
     lit[..., 2] = np.clip(lit[..., 2] + halo * 0.08 * lit[..., 3], 0, 1)
     return to_u8(lit)
-
-
-def mul3(c, k):
-    return tuple(v * k for v in c)

@@ -10,7 +10,6 @@
                                           image and the normal maps
 """
 
-import math
 import os
 import sys
 

@@ -286,7 +286,7 @@ class Sprite:
         self.col = np.zeros((hs, ws, 3))
         self.cov = np.zeros((hs, ws))
         self.height = np.zeros((hs, ws))
-        self.glow = np.zeros((hs, ws))  # emissive areas kept bright in previews
+        self.glow = np.zeros((hs, ws))  # emissive areas (not darkened when light is baked in)
 
     def _window(self, shape, pad=2.0):
         x0, y0, x1, y1 = shape.bbox()
@@ -317,14 +317,14 @@ class Sprite:
             d[near] = shape.sdf(x[near], y[near])
         return d
 
-    def paint(self, shape, color, z=0.0, bevel=4.0, bulge=None, rel=True, alpha=1.0,
-              tex=None, glow=0.0, height=True):
+    def paint(self, shape, color, bevel=4.0, bulge=None, alpha=1.0, tex=None, glow=0.0):
         """Paints a shape.
 
         color: an RGB triple or a function (x, y, d) -> (..., 3) array.
         Height: the surface rises from the edge over `bevel` px by `bulge` px
-        (a quarter-circle profile), on top of what lies beneath when `rel`,
-        else from `z`. tex: (Noise, scale, amount) modulates the colour.
+        (a quarter-circle profile; a negative bulge sinks it) on top of what
+        lies beneath. tex: (Noise, scale, amount) modulates the colour.
+        glow marks the shape as emissive.
         """
         win = self._window(shape)
         if win is None:
@@ -347,14 +347,12 @@ class Sprite:
         self.cov[sl] = self.cov[sl] + cov * (1 - self.cov[sl])
         if glow:
             self.glow[sl] = np.maximum(self.glow[sl], cov * glow)
-        if height:
-            if bulge is None:
-                bulge = bevel * 0.8
-            u = np.clip(-d / max(bevel, 1e-6), 0.0, 1.0)
-            prof = np.sqrt(np.clip(1.0 - (1.0 - u) ** 2, 0.0, 1.0))
-            base = self.height[sl] if rel else z
-            h = base + (z if rel else 0.0) + bulge * prof
-            self.height[sl] = self.height[sl] * (1 - cov) + h * cov
+        if bulge is None:
+            bulge = bevel * 0.8
+        u = np.clip(-d / max(bevel, 1e-6), 0.0, 1.0)
+        prof = np.sqrt(np.clip(1.0 - (1.0 - u) ** 2, 0.0, 1.0))
+        h = self.height[sl] + bulge * prof
+        self.height[sl] = self.height[sl] * (1 - cov) + h * cov
 
     def erase(self, shape):
         """Cuts a shape out of everything painted so far (torn cloth, holes)."""
@@ -399,8 +397,9 @@ class Sprite:
             m = m * np.clip(0.5 - self._sdf(mask_shape, x, y, 1.0) * self.ss, 0, 1)
         self.height += fn(x, y) * m
 
-    def finish(self, ao=0.35, ao_sigma=3.0, normal_sigma=0.7, strength=1.0):
-        """Returns (rgba uint8 [h, w, 4], normal uint8 [h, w, 3], lit preview helpers)."""
+    def finish(self, ao=0.35, ao_sigma=3.0, normal_sigma=0.7):
+        """Returns (rgba uint8 [h, w, 4], normal uint8 [h, w, 3]) at the final size;
+        `glow_final` then holds the emissive coverage (0..1) per final pixel."""
         s = self.ss
         h, w = self.h, self.w
 
@@ -424,13 +423,12 @@ class Sprite:
         rgba = np.zeros((h, w, 4))
         rgba[..., :3] = col
         rgba[..., 3] = cov
-        hb = blur(height, normal_sigma) * strength
+        hb = blur(height, normal_sigma)
         gy, gx = np.gradient(hb)
         # image y grows downward; the map's +Y points up the image
         nx, ny, nz = -gx, gy, np.ones_like(gx)
         ln = np.sqrt(nx * nx + ny * ny + nz * nz)
         n = np.stack([nx / ln, ny / ln, nz / ln], axis=-1)
-        self.height_final = height
         return to_u8(rgba), to_u8(n * 0.5 + 0.5)
 
 
