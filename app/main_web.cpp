@@ -5,6 +5,7 @@
 //   ?probe=SEED&frames=N[&batch=K]     a seeded scripted run on fixed steps and scratch
 //                                      files, K steps per page frame, compared with the
 //                                      desktop's mirkhaven_probe
+// (both need the run controller: MK_RUN_PROBE)
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "scripts/main.hpp"
 #include "tools/web/run_probe.hpp"
 
+#if MK_RUN_PROBE
 namespace {
 
 /// The first value of a query parameter as a whole number, or `fallback`.
@@ -26,10 +28,12 @@ long long query_number(const char* name, long long fallback) {
 }
 
 }  // namespace
+#endif
 
 int main() {
     plat::PageHostOptions options;
     options.user_args = plat::page_query("arg");
+#if MK_RUN_PROBE
     if (const long long seed = query_number("probe", -1); seed >= 0) {
         options.player_files = false;
         options.fixed_delta = 1.0 / 60.0;
@@ -43,7 +47,9 @@ int main() {
         plat::run_page_host(std::move(options), [run](plat::Platform& platform) {
             mirk::start_run_watch(platform, run);
         });
-    } else {
+    } else
+#endif
+    {
         plat::run_page_host(std::move(options), [](plat::Platform& platform) {
             platform.tree.root().add_child(std::make_unique<mirk::Main>(platform));
         });

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/audio/mixer.hpp"
+#include "platform/audio/silent_device.hpp"
 #include "platform/core/frame_loop.hpp"
 #include "platform/core/scene_tree.hpp"
 #include "platform/gfx/font.hpp"
@@ -18,6 +19,7 @@
 #include "platform/gfx/gl/gl_renderer.hpp"
 #include "platform/os/files.hpp"
 #include "platform/os/log.hpp"
+#include "platform/ui/gui.hpp"
 #include "platform/web/page_audio.hpp"
 #include "platform/web/page_bridge.hpp"
 #include "platform/web/page_input.hpp"
@@ -213,8 +215,10 @@ private:
     std::unique_ptr<Clock> clock_;
     PageStorage storage_;
     PageBridge bridge_;
-    std::unique_ptr<Mixer> mixer_;
-    std::unique_ptr<PageAudioDevice> audio_;
+    Gui gui_{tree_, display_, clipboard_};
+    Mixer mixer_;
+    std::unique_ptr<PageAudioDevice> audio_;         ///< the player's page: WebAudio
+    std::unique_ptr<SilentAudioDevice> silent_;      ///< seeded comparison runs: as headless
     std::unique_ptr<PageInput> input_;
     std::unique_ptr<Platform> platform_;
     double last_ms_ = 0;
@@ -238,17 +242,17 @@ void PageRuntime::refit() {
 void PageRuntime::begin() {
     refit();
     display_.set_frame_cap(options_.config.frame_cap);
-    if (options_.player_files) {
-        mixer_ = std::make_unique<Mixer>();
-        audio_ = std::make_unique<PageAudioDevice>(*mixer_);
-    }
+    if (options_.player_files) audio_ = std::make_unique<PageAudioDevice>(mixer_);
+    else silent_ = std::make_unique<SilentAudioDevice>(mixer_);
+    gui_.attach(loop_);
     input_ = std::make_unique<PageInput>([this](InputEvent e) { loop_.push_event(std::move(e)); },
                                          [this] { storage_.save_if_changed(emscripten_get_now()); });
     refit();
     loop_.add_late_stage([this](double) { bridge_.deliver(); });
     platform_ = std::make_unique<Platform>(
         Platform{tree_, *renderer_, display_, *clock_, files_, clipboard_, browser_, vibration_, app_});
-    platform_->mixer = mixer_.get();
+    platform_->gui = &gui_;
+    platform_->mixer = &mixer_;
     platform_->web = options_.player_files ? &bridge_ : nullptr;
     // HTTP joins here (a fetch-based client) once the game has an HTTP interface.
     start_(*platform_);
@@ -259,6 +263,7 @@ void PageRuntime::begin() {
 void PageRuntime::step_once(double dt) {
     if (auto* manual = dynamic_cast<ManualClock*>(clock_.get())) manual->advance(dt);
     loop_.step(dt);
+    if (silent_) silent_->pull_seconds(dt);
     recording_.record(tree_, display_.visible_size());
 }
 

@@ -1,5 +1,7 @@
 #include "tools/web/run_probe.hpp"
 
+#if MK_RUN_PROBE
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -161,3 +163,5 @@ void start_run_watch(plat::Platform& platform, std::int64_t seed) {
 }
 
 }  // namespace mirk
+
+#endif  // MK_RUN_PROBE
