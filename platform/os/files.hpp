@@ -56,8 +56,9 @@ public:
     void set_on_change(std::function<void()> fn) { on_change_ = std::move(fn); }
 
 private:
+    /// `done`, after telling on_change when the operation changed the folder.
     bool changed(bool done) const {
-        if (on_change_) on_change_();
+        if (done && on_change_) on_change_();
         return done;
     }
 
