@@ -140,7 +140,7 @@ function messageText(page) {
   });
 }
 
-await check('the page loads its data and draws the game', async () => {
+await check('the page loads its data, draws the game and starts its sound at the first key press', async () => {
   const b = await browser();
   try {
     const page = await openPage(b);
@@ -154,6 +154,11 @@ await check('the page loads its data and draws the game', async () => {
     expect(stats.size[0] === 960 && stats.size[1] === 540, `canvas is ${stats.size}`);
     const pic = pictureFigures(await picture(page, 'page'));
     expect(pic.mean > 8 && pic.varied > 0.2, `the canvas looks blank (mean ${pic.mean.toFixed(1)}, varied ${pic.varied.toFixed(2)})`);
+    // Sound waits for the player's first key press, then the mixer is pulled (the drone is heard).
+    expect(await page.evaluate(() => window.mkAudio && window.mkAudio.ctx === null), 'sound started before any input');
+    await page.keyboard.press('KeyM');
+    await page.waitForFunction(() => window.mkAudio.ctx && window.mkAudio.ctx.state === 'running' && window.mkAudio.pulled > 22050 / 4 && window.mkAudio.peak > 0.01,
+                               { timeout: 10000 });
     expect(pageErrors(page).length === 0, 'page errors: ' + pageErrors(page).join('; '));
   } finally {
     await b.close();

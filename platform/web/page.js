@@ -177,7 +177,7 @@ mergeInto(LibraryManager.library, {
   // own thread. The device renders `rate` Hz mono into `buf` (room for
   // `frames` samples); other context rates are met by linear interpolation.
   mk_page_audio_open: function (device, buf, frames, rate) {
-    var state = { ctx: null, node: null, pos: 0, prev: 0, next: 0, have: 0, used: 0 };
+    var state = { ctx: null, node: null, pos: 0, prev: 0, next: 0, have: 0, used: 0, pulled: 0, peak: 0 };
     function pull(out) {
       var heap = HEAP16, base = buf >> 1;
       var step = rate / state.ctx.sampleRate;
@@ -189,8 +189,10 @@ mergeInto(LibraryManager.library, {
           if (state.used >= state.have) {
             state.have = _mk_page_audio_render(device, frames);
             state.used = 0;
+            state.pulled += state.have;
           }
           state.next = state.have > 0 ? heap[base + state.used++] / 32768 : 0;
+          if (state.next > state.peak) state.peak = state.next;
         }
         out[i] = state.prev + (state.next - state.prev) * state.pos;
       }
