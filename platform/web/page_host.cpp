@@ -169,6 +169,12 @@ public:
                          "An up-to-date Firefox, Chrome, Edge or Safari with hardware acceleration turned on runs it.");
             return false;
         }
+        // Without a context (the browser took it back) nothing draws; the run itself goes on and
+        // the player's files are kept. The renderer cannot rebuild its resources in a new one.
+        emscripten_set_webglcontextlost_callback(CANVAS, this, EM_FALSE, [](int, const void*, void* self) -> EM_BOOL {
+            static_cast<PageRuntime*>(self)->context_lost();
+            return EM_FALSE;
+        });
         GlRendererOptions gl;
         if (auto shader = files_.find_package("shaders/sprite_normal.glsl")) gl.sprite_shader_path = shader->string();
         renderer_ = std::make_unique<GlRenderer>(gl);
@@ -192,7 +198,11 @@ public:
     }
 
     void frame();
-    PageClipboard& clipboard() { return clipboard_; }
+    void context_lost() {
+        error_line("the browser took the WebGL2 context back");
+        storage_.save_if_changed(emscripten_get_now());
+        page_message(WARNING, "The browser took the game's graphics away. Reload the page to go on: your progress is kept.");
+    }
 
 private:
     void begin();
