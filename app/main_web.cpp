@@ -1,11 +1,12 @@
 // Web entry: picks the page host and hands it the game's root. The page's
 // address may carry the game's command-line switches as `arg` parameters
 // (index.html?arg=--halloween), and two entries for the page's test:
-//   ?run=SEED                          a seeded run played live (tools/web/run_probe.hpp)
+//   ?run=SEED                          a seeded run played live (tools/web/probes.hpp)
 //   ?probe=SEED&frames=N[&batch=K]     a seeded scripted run on fixed steps and scratch
 //                                      files, K steps per page frame, compared with the
 //                                      desktop's mirkhaven_probe
-// (both need the run controller: MK_RUN_PROBE)
+// (both need the run controller: MK_RUN_PROBE), and
+//   ?bridge=1                          the page bridge seen from the game
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -13,7 +14,7 @@
 #include "platform/core/scene_tree.hpp"
 #include "platform/web/page_host.hpp"
 #include "scripts/main.hpp"
-#include "tools/web/run_probe.hpp"
+#include "tools/web/probes.hpp"
 
 #if MK_RUN_PROBE
 namespace {
@@ -49,7 +50,9 @@ int main() {
         });
     } else
 #endif
-    {
+    if (!plat::page_query("bridge").empty()) {
+        plat::run_page_host(std::move(options), [](plat::Platform& platform) { mirk::start_bridge_probe(platform); });
+    } else {
         plat::run_page_host(std::move(options), [](plat::Platform& platform) {
             platform.tree.root().add_child(std::make_unique<mirk::Main>(platform));
         });

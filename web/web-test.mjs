@@ -262,6 +262,27 @@ function waitLine(page, pattern, timeout) {
     .then((h) => h.jsonValue());
 }
 
+await check('the page bridge: script values as text, page errors as none, callbacks delivered on the next frame', async () => {
+  const b = await browser();
+  try {
+    const page = await openPage(b);
+    await page.goto(base + 'index.html?bridge=1');
+    const evals = await waitLine(page, /^bridge eval:/, 30000);
+    expect(evals === 'bridge eval: 42|<empty>|<error>|same', evals);
+    await waitLine(page, /^bridge set: yes$/, 5000);
+    const during = await page.evaluate(() => {
+      window.mkEcho('x', 2, { a: [1, null] }, undefined);
+      return (window.mkLines || []).some((l) => l.startsWith('bridge call'));
+    });
+    expect(!during, 'the callback ran inside the page\'s call, not on the frame loop');
+    const call = await waitLine(page, /^bridge call:/, 5000);
+    expect(call === 'bridge call: ["x",2,{"a":[1,null]},null]', call);
+    expect(pageErrors(page).length === 0, 'page errors: ' + pageErrors(page).join('; '));
+  } finally {
+    await b.close();
+  }
+});
+
 // The seeded runs need the run controller; mirkhaven_probe is built only with it.
 const runs = opt.desktop_probe ? check : (name) => skip(name, 'this build has no run controller');
 

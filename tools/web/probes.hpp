@@ -1,5 +1,5 @@
 #pragma once
-// Seeded runs for the web page's test, the same code on both hosts:
+// Probes for the web page's test. Seeded runs, the same code on both hosts:
 //
 //  - RunProbe plays a seeded run with a scripted player for a fixed number of
 //    frames, hashing the run's state every frame, then prints one line and
@@ -13,6 +13,10 @@
 //    end, "run over: seed=7 dist=123m jumps=4 slides=1 keys=6/3 stumbles=3
 //    runs=N+1": the runner's jumps and slides, and the presses of the jump and
 //    slide actions that reached the game.
+//
+// And the page bridge seen from the game: BridgeProbe prints what eval gives
+// for a few scripts ("bridge eval: 42|<empty>|<error>|same") and sets
+// window.mkEcho, whose calls it prints as "bridge call: <arguments as JSON>".
 #include <cstdint>
 
 #include "platform/core/node.hpp"
@@ -23,6 +27,22 @@ namespace mirk {
 
 class CairnelGame;
 class Main;
+
+class BridgeProbe : public plat::Node {
+public:
+    explicit BridgeProbe(plat::Platform& platform);
+
+protected:
+    void on_ready() override;
+
+private:
+    plat::Platform& platform_;
+};
+
+/// Builds the game's root and a BridgeProbe beside it.
+void start_bridge_probe(plat::Platform& platform);
+
+#if MK_RUN_PROBE
 
 class RunProbe : public plat::Node {
 public:
@@ -62,5 +82,6 @@ private:
 void start_run_probe(plat::Platform& platform, std::int64_t seed, int frames);
 /// Builds the game's root and a RunWatch beside it.
 void start_run_watch(plat::Platform& platform, std::int64_t seed);
+#endif
 
 }  // namespace mirk

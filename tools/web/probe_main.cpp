@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/os/headless_host.hpp"
-#include "tools/web/run_probe.hpp"
+#include "tools/web/probes.hpp"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -1,16 +1,52 @@
-#include "tools/web/run_probe.hpp"
+#include "tools/web/probes.hpp"
+
+#include <optional>
+#include <string>
+
+#include "platform/core/scene_tree.hpp"
+#include "platform/os/platform.hpp"
+#include "platform/os/web_host.hpp"
+#include "scripts/main.hpp"
+
+namespace mirk {
+
+// ------------------------------------------------------------------ BridgeProbe
+
+BridgeProbe::BridgeProbe(plat::Platform& platform) : Node("BridgeProbe"), platform_(platform) {}
+
+void BridgeProbe::on_ready() {
+    plat::WebHost* web = platform_.web;
+    if (!web) {
+        platform_.app.print_line("bridge eval: no page");
+        return;
+    }
+    auto show = [](const std::optional<std::string>& v) {
+        return !v ? std::string("<error>") : v->empty() ? std::string("<empty>") : *v;
+    };
+    // Quotes, backslashes, line breaks, a closing script tag and the two JavaScript line ends.
+    const std::string awkward = "it's \\\"odd\"\n\t</script>\xE2\x80\xA8\xE2\x80\xA9 \xF0\x9F\x9C\x81";
+    const bool same = web->eval(plat::js_string_literal(awkward)) == awkward;
+    platform_.app.print_line("bridge eval: " + show(web->eval("6*7")) + "|" + show(web->eval("undefined")) + "|" +
+                             show(web->eval("throw new Error('no')")) + "|" + (same ? "same" : "changed"));
+    const bool set = web->set_callback("mkEcho", [this](const std::string& args) {
+        platform_.app.print_line("bridge call: " + args);
+    });
+    platform_.app.print_line(std::string("bridge set: ") + (set ? "yes" : "no"));
+}
+
+void start_bridge_probe(plat::Platform& platform) {
+    platform.tree.root().emplace_child<Main>(platform);
+    platform.tree.root().emplace_child<BridgeProbe>(platform);
+}
+
+}  // namespace mirk
 
 #if MK_RUN_PROBE
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
-#include <string>
 
-#include "platform/core/scene_tree.hpp"
-#include "platform/os/platform.hpp"
 #include "scripts/game.hpp"
-#include "scripts/main.hpp"
 #include "scripts/obstacle.hpp"
 #include "scripts/pickup.hpp"
 #include "scripts/player.hpp"
