@@ -6,7 +6,7 @@
 //                                      files, K steps per page frame, compared with the
 //                                      desktop's mirkhaven_probe
 // (both need the run controller: MK_RUN_PROBE), and
-//   ?bridge=1                          the page bridge seen from the game
+//   ?probes=1                          the page bridge and the page's input seen from the game
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -50,8 +50,8 @@ int main() {
         });
     } else
 #endif
-    if (!plat::page_query("bridge").empty()) {
-        plat::run_page_host(std::move(options), [](plat::Platform& platform) { mirk::start_bridge_probe(platform); });
+    if (!plat::page_query("probes").empty()) {
+        plat::run_page_host(std::move(options), [](plat::Platform& platform) { mirk::start_page_probes(platform); });
     } else {
         plat::run_page_host(std::move(options), [](plat::Platform& platform) {
             platform.tree.root().add_child(std::make_unique<mirk::Main>(platform));

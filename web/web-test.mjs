@@ -266,7 +266,7 @@ await check('the page bridge: script values as text, page errors as none, callba
   const b = await browser();
   try {
     const page = await openPage(b);
-    await page.goto(base + 'index.html?bridge=1');
+    await page.goto(base + 'index.html?probes=1');
     const evals = await waitLine(page, /^bridge eval:/, 30000);
     expect(evals === 'bridge eval: 42|<empty>|<error>|same', evals);
     await waitLine(page, /^bridge set: yes$/, 5000);
@@ -278,6 +278,46 @@ await check('the page bridge: script values as text, page errors as none, callba
     const call = await waitLine(page, /^bridge call:/, 5000);
     expect(call === 'bridge call: ["x",2,{"a":[1,null]},null]', call);
     expect(pageErrors(page).length === 0, 'page errors: ' + pageErrors(page).join('; '));
+  } finally {
+    await b.close();
+  }
+});
+
+await check('mouse, touch and the page being hidden reach the game, positions in logical units in wide and tall windows', async () => {
+  const b = await browser();
+  try {
+    const page = await openPage(b);
+    await page.setViewport({ width: 1920, height: 1080 });  // twice the frame: no bars
+    await page.goto(base + 'index.html?probes=1');
+    await waitLine(page, /^bridge set:/, 30000);
+    await page.mouse.click(960, 540, { button: 'right' });
+    await waitLine(page, /^input mouse-up 3 at 480,270$/, 5000);
+    // The page hidden and shown again (headless Chromium never hides a tab by itself).
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    await waitLine(page, /^input hidden$/, 5000);
+    await setHidden(false);
+    await waitLine(page, /^input shown$/, 5000);
+    // A touch screen (the page loads again with it), tall: 960 wide, 1707 high.
+    await page.setViewport({ width: 540, height: 960, hasTouch: true, isMobile: true });
+    await page.goto(base + 'index.html?probes=1');
+    await waitLine(page, /^bridge set:/, 30000);
+    await frames(page, 3);
+    await page.touchscreen.touchStart(270, 450);
+    await page.touchscreen.touchMove(270, 500);
+    await page.touchscreen.touchEnd();
+    await waitLine(page, /^input touch-up 0 /, 5000);
+    const lines = await page.evaluate(() => window.mkLines.filter((l) => l.startsWith('input touch')));
+    expect(lines[0] === 'input touch-down 0 at 480,800', 'touch down: ' + lines.join(' | '));
+    const drag = lines.find((l) => l.startsWith('input touch-drag'));
+    expect(drag && / by 0,\d+$/.test(drag) && Number(/by 0,(\d+)/.exec(drag)[1]) > 60, 'drag: ' + lines.join(' | '));
+    expect(lines[lines.length - 1] === 'input touch-up 0 at 480,889', 'touch up: ' + lines.join(' | '));
+    const mouse = await page.evaluate(() => window.mkLines.filter((l) => l.startsWith('input mouse')));
+    expect(mouse.length === 0, 'a touch made up mouse events too: ' + mouse.join(' | '));
   } finally {
     await b.close();
   }

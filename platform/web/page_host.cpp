@@ -156,6 +156,7 @@ public:
           files_(options_.player_files ? USER_FOLDER : SCRATCH_FOLDER, {"/"}),
           clock_(options_.manual_clock ? std::unique_ptr<Clock>(std::make_unique<ManualClock>(options_.start_unix))
                                        : std::make_unique<SystemClock>()),
+          manual_(dynamic_cast<ManualClock*>(clock_.get())),
           storage_(USER_FOLDER, DATABASE, [](const std::string& text, bool lasting) {
               page_message(lasting ? WARNING : NOTE, text);
           }) {}
@@ -223,6 +224,7 @@ private:
     PageApp app_;
     Files files_;
     std::unique_ptr<Clock> clock_;
+    ManualClock* manual_;  ///< the clock when it only moves with the steps, else null
     PageStorage storage_;
     PageBridge bridge_;
     Gui gui_{tree_, display_, clipboard_};
@@ -232,7 +234,7 @@ private:
     std::unique_ptr<PageInput> input_;
     std::unique_ptr<Platform> platform_;
     double last_ms_ = 0;
-    bool started_ = false, ended_ = false;
+    bool ended_ = false;
 };
 
 void PageRuntime::refit() {
@@ -250,7 +252,6 @@ void PageRuntime::refit() {
 }
 
 void PageRuntime::begin() {
-    refit();
     display_.set_frame_cap(options_.config.frame_cap);
     if (options_.player_files) audio_ = std::make_unique<PageAudioDevice>(mixer_);
     else silent_ = std::make_unique<SilentAudioDevice>(mixer_);
@@ -266,12 +267,11 @@ void PageRuntime::begin() {
     platform_->web = options_.player_files ? &bridge_ : nullptr;
     // HTTP joins here (a fetch-based client) once the game has an HTTP interface.
     start_(*platform_);
-    started_ = true;
     emscripten_set_main_loop_arg([](void* self) { static_cast<PageRuntime*>(self)->frame(); }, this, 0, EM_FALSE);
 }
 
 void PageRuntime::step_once(double dt) {
-    if (auto* manual = dynamic_cast<ManualClock*>(clock_.get())) manual->advance(dt);
+    if (manual_) manual_->advance(dt);
     loop_.step(dt);
     if (silent_) silent_->pull_seconds(dt);
     recording_.record(tree_, display_.visible_size());

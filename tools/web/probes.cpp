@@ -1,5 +1,6 @@
 #include "tools/web/probes.hpp"
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -34,9 +35,32 @@ void BridgeProbe::on_ready() {
     platform_.app.print_line(std::string("bridge set: ") + (set ? "yes" : "no"));
 }
 
-void start_bridge_probe(plat::Platform& platform) {
+// ------------------------------------------------------------------ InputProbe
+
+void InputProbe::input(const plat::InputEvent& e) {
+    using T = plat::InputEvent::Type;
+    const char* kind = nullptr;
+    int which = e.index;
+    switch (e.type) {
+    case T::MouseButton: kind = e.pressed ? "mouse-down" : "mouse-up"; which = int(e.button); break;
+    case T::TouchDown: kind = "touch-down"; break;
+    case T::TouchDrag: kind = "touch-drag"; break;
+    case T::TouchUp: kind = "touch-up"; break;
+    case T::Focus: kind = e.pressed ? "focus-gained" : "focus-lost"; break;
+    case T::Visibility: kind = e.pressed ? "shown" : "hidden"; break;
+    default: return;
+    }
+    auto pair = [](plat::Vec2 v) { return std::to_string(int(std::lround(v.x))) + "," + std::to_string(int(std::lround(v.y))); };
+    std::string line = std::string("input ") + kind;
+    if (e.is_pointer()) line += " " + std::to_string(which) + " at " + pair(e.position);
+    if (e.type == T::TouchDrag) line += " by " + pair(e.relative);
+    platform_.app.print_line(line);
+}
+
+void start_page_probes(plat::Platform& platform) {
     platform.tree.root().emplace_child<Main>(platform);
     platform.tree.root().emplace_child<BridgeProbe>(platform);
+    platform.tree.root().emplace_child<InputProbe>(platform);
 }
 
 }  // namespace mirk

@@ -14,9 +14,11 @@
 //    runs=N+1": the runner's jumps and slides, and the presses of the jump and
 //    slide actions that reached the game.
 //
-// And the page bridge seen from the game: BridgeProbe prints what eval gives
-// for a few scripts ("bridge eval: 42|<empty>|<error>|same") and sets
-// window.mkEcho, whose calls it prints as "bridge call: <arguments as JSON>".
+// And the page seen from the game: BridgeProbe prints what eval gives for a
+// few scripts ("bridge eval: 42|<empty>|<error>|same") and sets window.mkEcho,
+// whose calls it prints as "bridge call: <arguments as JSON>"; InputProbe
+// prints every pointer, focus and visibility event as the game receives it
+// ("input touch-drag 0 at 480,300 by 0,-40", positions in logical units).
 #include <cstdint>
 
 #include "platform/core/node.hpp"
@@ -39,8 +41,19 @@ private:
     plat::Platform& platform_;
 };
 
-/// Builds the game's root and a BridgeProbe beside it.
-void start_bridge_probe(plat::Platform& platform);
+class InputProbe : public plat::Node {
+public:
+    explicit InputProbe(plat::Platform& platform) : Node("InputProbe"), platform_(platform) {}
+
+protected:
+    void input(const plat::InputEvent& e) override;
+
+private:
+    plat::Platform& platform_;
+};
+
+/// Builds the game's root and a BridgeProbe and an InputProbe beside it.
+void start_page_probes(plat::Platform& platform);
 
 #if MK_RUN_PROBE
 
