@@ -39,6 +39,10 @@ public:
     virtual std::optional<Image> render_to_image(const FrameRecording& frame, int width, int height) = 0;
     /// The image last drawn by render(), read back (window capture).
     virtual std::optional<Image> capture() = 0;
+    /// Keeps a copy of every frame drawn from now on, so capture() can always read the last
+    /// one (it costs a copy per frame; the screenshot tour turns it on first). A capture()
+    /// without it reads what the window still holds, and turns keeping on.
+    virtual void keep_frames(bool /*on*/) {}
     virtual RenderStats stats() const = 0;
     /// Backend name for logs ("gl", "null").
     virtual const char* name() const = 0;

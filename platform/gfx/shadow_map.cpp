@@ -1,6 +1,7 @@
 #include "platform/gfx/shadow_map.hpp"
 
 #include <cmath>
+#include <vector>
 
 namespace plat {
 
@@ -8,6 +9,19 @@ int shadow_bin(Vec2 dir, int bins) {
     double u = std::atan2(double(dir.y), double(dir.x)) / TAU + 0.5;
     int i = int(std::floor(u * bins));
     return ((i % bins) + bins) % bins;
+}
+
+// The centre direction of every bin, for the common bin count.
+static const Vec2* bin_directions() {
+    static const auto table = [] {
+        std::vector<Vec2> t(SHADOW_BINS);
+        for (int k = 0; k < SHADOW_BINS; ++k) {
+            double ang = ((k + 0.5) / SHADOW_BINS - 0.5) * TAU;
+            t[std::size_t(k)] = {float(std::cos(ang)), float(std::sin(ang))};
+        }
+        return t;
+    }();
+    return table.data();
 }
 
 static void rasterise_edge(Vec2 a, Vec2 b, float radius, std::span<float> bins) {
@@ -29,8 +43,13 @@ static void rasterise_edge(Vec2 a, Vec2 b, float radius, std::span<float> bins) 
     int i0 = int(std::floor(from * n - 0.5)), i1 = int(std::ceil(to * n - 0.5));
     for (int i = i0; i <= i1; ++i) {
         int k = ((i % n) + n) % n;
-        double ang = ((k + 0.5) / n - 0.5) * TAU;
-        Vec2 d{float(std::cos(ang)), float(std::sin(ang))};
+        Vec2 d;
+        if (n == SHADOW_BINS) {
+            d = bin_directions()[k];
+        } else {
+            double ang = ((k + 0.5) / n - 0.5) * TAU;
+            d = {float(std::cos(ang)), float(std::sin(ang))};
+        }
         float den = d.cross(e);
         if (std::fabs(den) < 1e-12f) continue;
         float dist = a.cross(e) / den;   // along the ray

@@ -5,7 +5,10 @@
 
 namespace plat::gl {
 
-GLint Program::loc(const char* name) const { return id ? glGetUniformLocation(id, name) : -1; }
+GLint Program::loc(std::string_view name) const {
+    const Uniform* u = find(name);
+    return u ? u->location : -1;
+}
 
 const Uniform* Program::find(std::string_view name) const {
     for (auto& u : uniforms)
@@ -102,6 +105,10 @@ Program build_program(const std::string& vs, const std::string& fs, const std::s
         u.type = type;
         prog.uniforms.push_back(std::move(u));
     }
+    prog.proj = prog.loc("u_proj");
+    prog.tex = prog.loc("u_tex");
+    prog.normal = prog.loc("u_normal");
+    prog.lit = prog.loc("u_lit");
     return prog;
 }
 
@@ -130,11 +137,22 @@ void main() {
 }
 )";
 
+// Untextured shapes: no texture read at all (software rasterisers pay dearly for one).
+const char* const SOLID_FRAGMENT = R"(#version 300 es
+precision mediump float;
+in vec4 v_color;
+out vec4 frag_color;
+void main() {
+    frag_color = vec4(v_color.rgb * v_color.a, v_color.a);
+}
+)";
+
 // The normal target holds the surface normal in frame orientation (x right, y
 // down). A normal map stores x along the texture's u and y up (against v); the
 // screen-space derivatives of the texture coordinates turn it with the sprite,
 // so flips, rotations and scales need no extra vertex data.
-const char* const SPRITE_LIT_FRAGMENT = R"(#version 300 es
+// Compiled twice: with MK_NORMAL_MAP defined for sprites with a normal map.
+const char* const SPRITE_LIT_FRAGMENT = R"(
 precision highp float;
 in vec2 v_uv;
 in vec4 v_color;
@@ -146,56 +164,76 @@ layout(location = 1) out vec4 frag_normal;
 void main() {
     vec4 c = texture(u_tex, v_uv) * vec4(v_color.rgb * v_color.a, v_color.a);
     frag_color = c;
+    vec2 n = vec2(0.0);
+#ifdef MK_NORMAL_MAP
     vec3 t = texture(u_normal, v_uv).xyz * 2.0 - 1.0;
-    vec2 n = vec2(t.x, -t.y);
+    n = vec2(t.x, -t.y);
     mat2 J = mat2(dFdx(v_uv), -dFdy(v_uv));  // window y runs up, frame y down
-    float det = determinant(J);
-    if (abs(det) > 1e-14 && dot(n, n) > 1e-5) {
+    if (abs(determinant(J)) > 1e-14 && dot(n, n) > 1e-5) {
         vec2 s = inverse(J) * n;
         float l = length(s);
         n = l > 0.0 ? s * (length(n) / l) : vec2(0.0);
     } else {
         n = vec2(0.0);
     }
+#endif
     frag_normal = vec4(n * 0.5 + 0.5, u_lit, 1.0) * c.a;
 }
 )";
 
+const char* const SOLID_LIT_FRAGMENT = R"(#version 300 es
+precision mediump float;
+in vec4 v_color;
+uniform float u_lit;
+layout(location = 0) out vec4 frag_color;
+layout(location = 1) out vec4 frag_normal;
+void main() {
+    float a = v_color.a;
+    frag_color = vec4(v_color.rgb * a, a);
+    frag_normal = vec4(0.5, 0.5, u_lit, 1.0) * a;
+}
+)";
+
+// A lit layer onto the frame: its colour under the tint plus its colour under the
+// lights (the light target holds half the light, at a lower resolution).
 const char* const COMPOSITE_FRAGMENT = R"(#version 300 es
 precision mediump float;
-uniform sampler2D u_tex;
+uniform sampler2D u_albedo;
+uniform sampler2D u_lights;
 uniform vec4 u_tint;
 uniform vec2 u_target_size;
 out vec4 frag_color;
 void main() {
-    frag_color = texture(u_tex, gl_FragCoord.xy / u_target_size) * vec4(u_tint.rgb * u_tint.a, u_tint.a);
+    vec4 a = texelFetch(u_albedo, ivec2(gl_FragCoord.xy), 0);
+    vec3 l = texture(u_lights, gl_FragCoord.xy / u_target_size).rgb * 2.0;
+    frag_color = vec4(a.rgb * (u_tint.rgb * u_tint.a + l), a.a * u_tint.a);
 }
 )";
 
+// The light pass without the packaged shader: falloff and shadow, no normal maps.
 const char* const LIGHT_FALLBACK = R"(precision highp float;
 in vec2 v_uv;
 in vec4 v_color;
-uniform sampler2D u_albedo;
 uniform sampler2D u_normal;
 uniform sampler2D u_light;
 uniform sampler2D u_shadow;
 uniform float u_shadow_row;
+uniform float u_shadow_bins;
 uniform vec2 u_light_size;
 uniform float u_radius;
-uniform vec2 u_target_size;
+uniform vec2 u_screen_scale;
 out vec4 frag_color;
 void main() {
-    vec2 screen = gl_FragCoord.xy / u_target_size;
-    vec4 albedo = texture(u_albedo, screen);
-    vec4 nrm = texture(u_normal, screen);
-    if (albedo.a <= 0.0 || nrm.a <= 0.0) discard;
+    vec4 nrm = texture(u_normal, gl_FragCoord.xy * u_screen_scale);
+    if (nrm.z <= 0.0) discard;
     vec2 local = (v_uv - 0.5) * u_light_size;
     float shadow = 1.0;
     if (u_shadow_row >= 0.0) {
-        float occ = texture(u_shadow, vec2(atan(local.y, local.x) / 6.28318530718 + 0.5, u_shadow_row)).r;
-        shadow = 1.0 - smoothstep(occ, occ + 0.012, length(local) / u_radius);
+        int bin = int((atan(local.y, local.x) / 6.28318530718 + 0.5) * u_shadow_bins) % int(u_shadow_bins);
+        float occ = texelFetch(u_shadow, ivec2(bin, int(u_shadow_row)), 0).r;
+        shadow = 1.0 - smoothstep(occ, occ + 0.02, length(local) / u_radius);
     }
-    frag_color = vec4(albedo.rgb * v_color.rgb * texture(u_light, v_uv).rgb * shadow * (nrm.z / nrm.a), 0.0);
+    frag_color = vec4(v_color.rgb * texture(u_light, v_uv).rgb * shadow * (nrm.z / nrm.a) * 0.5, 0.0);
 }
 )";
 

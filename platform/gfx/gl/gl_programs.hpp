@@ -17,7 +17,9 @@ struct Uniform {
 struct Program {
     GLuint id = 0;
     std::vector<Uniform> uniforms;  ///< every active uniform, for named parameters
-    GLint loc(const char* name) const;
+    GLint proj = -1, tex = -1, normal = -1, lit = -1;  ///< the batch uniforms, looked up once
+    /// Location of a uniform (-1 when the program has none of that name).
+    GLint loc(std::string_view name) const;
     const Uniform* find(std::string_view name) const;
 };
 
@@ -29,9 +31,11 @@ Program build_program(const std::string& vs, const std::string& fs, const std::s
 std::string first_log_error(const std::string& log, int* line);
 
 extern const char* const VERTEX_SHADER;
-extern const char* const SPRITE_FRAGMENT;      // premultiplied colour, one target
-extern const char* const SPRITE_LIT_FRAGMENT;  // colour + normal/lit mask targets
-extern const char* const COMPOSITE_FRAGMENT;   // a lit layer onto the frame, tinted
+extern const char* const SPRITE_FRAGMENT;      // texture × colour, premultiplied, one target
+extern const char* const SOLID_FRAGMENT;       // colour only
+extern const char* const SPRITE_LIT_FRAGMENT;  // colour + normal/lit mask targets (no #version line)
+extern const char* const SOLID_LIT_FRAGMENT;   // colour + flat normal/lit mask
+extern const char* const COMPOSITE_FRAGMENT;   // a lit layer onto the frame: tint and lights
 extern const char* const LIGHT_FALLBACK;       // the light pass without normal maps
 
 }  // namespace plat::gl

@@ -61,11 +61,14 @@ struct BatchState {
 };
 
 constexpr GLenum SCRATCH_UNIT = GL_TEXTURE7;  // uploads and parameter changes, away from bound units
+// Lights are gathered at a quarter of the resolution (each way): light varies slowly, and a
+// software rasteriser spends most of a lit frame on the light pass.
+constexpr int LIGHT_DOWNSCALE = 4;
 constexpr float LIGHT_HEIGHT = 0.3f;  // of the light's radius, above the picture plane
 
-Image solid_image(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+Image white_image() {
     Image img(1, 1, 4);
-    img.pixels = {r, g, b, a};
+    img.pixels = {255, 255, 255, 255};
     return img;
 }
 
@@ -75,10 +78,9 @@ struct GlRenderer::Impl {
     std::shared_ptr<Device> device = std::make_shared<Device>();
     GlRendererOptions options;
     bool ok = false;
-    gl::Program sprite, sprite_lit, composite, light;
+    gl::Program sprite, solid, sprite_lit, sprite_lit_normal, solid_lit, composite, light;
     GLuint vao = 0, vbo = 0, ibo = 0, shadow_tex = 0;
-    Texture white{solid_image(255, 255, 255, 255)};
-    Texture flat_normal{solid_image(128, 128, 255, 255)};
+    Texture white{white_image()};
     Mesh mesh;
     Tessellator tess{mesh};
     std::vector<Font::GlyphQuad> glyphs;
@@ -88,10 +90,12 @@ struct GlRenderer::Impl {
     std::vector<std::uint8_t> upload_buf;
     std::vector<Scissor> clip_stack;
     std::vector<const Texture*> atlases;
-    Target scene, gbuf;
+    Target scene, gbuf, lightbuf;
     RenderStats stats;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     std::optional<double> time_override;
+    bool keep_frames = false;
+    int window_w = 0, window_h = 0;
 
     // The frame being drawn.
     ViewportFit fit;
@@ -101,6 +105,7 @@ struct GlRenderer::Impl {
     Scissor clip;
     BatchState state;
     bool lit_pass = false;
+    Transform2D light_xf;
 
     explicit Impl(GlRendererOptions o) : options(std::move(o)) {}
 
@@ -108,7 +113,8 @@ struct GlRenderer::Impl {
         if (!ok) return;
         release_target(scene);
         release_target(gbuf);
-        for (auto* p : {&sprite, &sprite_lit, &composite, &light})
+        release_target(lightbuf);
+        for (auto* p : {&sprite, &solid, &sprite_lit, &sprite_lit_normal, &solid_lit, &composite, &light})
             if (p->id) glDeleteProgram(p->id);
         glDeleteBuffers(1, &vbo);
         glDeleteBuffers(1, &ibo);
@@ -124,10 +130,16 @@ struct GlRenderer::Impl {
     // --- set-up ----------------------------------------------------------------
 
     bool init() {
+        const std::string lit_src = gl::SPRITE_LIT_FRAGMENT;
         sprite = gl::build_program(gl::VERTEX_SHADER, gl::SPRITE_FRAGMENT, "built-in sprite");
-        sprite_lit = gl::build_program(gl::VERTEX_SHADER, gl::SPRITE_LIT_FRAGMENT, "built-in lit sprite");
+        solid = gl::build_program(gl::VERTEX_SHADER, gl::SOLID_FRAGMENT, "built-in solid");
+        sprite_lit = gl::build_program(gl::VERTEX_SHADER, "#version 300 es\n" + lit_src, "built-in lit sprite");
+        sprite_lit_normal = gl::build_program(gl::VERTEX_SHADER, "#version 300 es\n#define MK_NORMAL_MAP 1\n" + lit_src,
+                                              "built-in normal-mapped sprite");
+        solid_lit = gl::build_program(gl::VERTEX_SHADER, gl::SOLID_LIT_FRAGMENT, "built-in lit solid");
         composite = gl::build_program(gl::VERTEX_SHADER, gl::COMPOSITE_FRAGMENT, "built-in composite");
-        if (!sprite.id || !sprite_lit.id || !composite.id) return false;
+        for (auto* p : {&sprite, &solid, &sprite_lit, &sprite_lit_normal, &solid_lit, &composite})
+            if (!p->id) return false;
         auto file = Shader::load(options.sprite_shader_path);
         if (file) light = gl::build_program(gl::VERTEX_SHADER, fragment_source(file->source(), false), file->name());
         if (!light.id) {
@@ -260,7 +272,7 @@ struct GlRenderer::Impl {
         glBindTexture(GL_TEXTURE_2D, g ? g->id : 0);
     }
 
-    void ensure_target(Target& t, int w, int h, int attachments) {
+    void ensure_target(Target& t, int w, int h, int attachments, GLint filter = GL_NEAREST) {
         if (t.fbo && t.w == w && t.h == h && t.attachments == attachments) return;
         release_target(t);
         t.w = w;
@@ -272,8 +284,8 @@ struct GlRenderer::Impl {
             glGenTextures(1, &t.tex[i]);
             glBindTexture(GL_TEXTURE_2D, t.tex[i]);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GLenum(GL_COLOR_ATTACHMENT0 + i), GL_TEXTURE_2D, t.tex[i], 0);
@@ -299,11 +311,17 @@ struct GlRenderer::Impl {
         return false;
     }
 
-    const gl::Program& batch_program() const { return lit_pass ? sprite_lit : sprite; }
+    // Untextured batches (white) read no texture; lit ones also write the normal target.
+    const gl::Program& batch_program() const {
+        const bool untextured = state.texture == &white;
+        if (!lit_pass) return untextured ? solid : sprite;
+        if (untextured) return solid_lit;
+        return state.normal ? sprite_lit_normal : sprite_lit;
+    }
 
     void set_common_uniforms(const gl::Program& p) {
         const Vec2 l = fit.logical;
-        glUniform4f(p.loc("u_proj"), 2.0f / l.x, -2.0f / l.y, -1.0f, 1.0f);
+        glUniform4f(p.proj, 2.0f / l.x, -2.0f / l.y, -1.0f, 1.0f);
     }
 
     void apply_scissor(const Scissor& s) { glScissor(s.x, s.y, std::max(0, s.w), std::max(0, s.h)); }
@@ -329,12 +347,16 @@ struct GlRenderer::Impl {
         const gl::Program& p = batch_program();
         glUseProgram(p.id);
         set_common_uniforms(p);
-        bind(0, state.texture ? *state.texture : white, state.repeat);
-        glUniform1i(p.loc("u_tex"), 0);
+        if (state.texture != &white) {
+            bind(0, *state.texture, state.repeat);
+            glUniform1i(p.tex, 0);
+        }
         if (lit_pass) {
-            bind(1, state.normal ? *state.normal : flat_normal, false);
-            glUniform1i(p.loc("u_normal"), 1);
-            glUniform1f(p.loc("u_lit"), state.lit ? 1.0f : 0.0f);
+            if (state.normal) {
+                bind(1, *state.normal, false);
+                glUniform1i(p.normal, 1);
+            }
+            glUniform1f(p.lit, state.lit ? 1.0f : 0.0f);
         }
         apply_scissor(clip);
         upload_and_draw();
@@ -344,12 +366,12 @@ struct GlRenderer::Impl {
         if (s == state) return;
         flush();
         state = s;
-        prepare(s.texture ? *s.texture : white, false);
-        if (lit_pass) prepare(s.normal ? *s.normal : flat_normal, true);
+        if (s.texture && s.texture != &white) prepare(*s.texture, false);
+        if (lit_pass && s.normal) prepare(*s.normal, true);
     }
 
     // Untextured shapes join a text batch (through the atlas's solid texel) or use white.
-    void solid(bool lit) {
+    void use_solid(bool lit) {
         lit = lit && lit_pass;
         if (state.texture && is_atlas(state.texture) && !state.repeat && state.lit == lit && !state.normal) {
             const Image& img = state.texture->image();
@@ -396,7 +418,7 @@ struct GlRenderer::Impl {
             const Color c = cmd.color * tint;
             switch (cmd.kind) {
                 case DrawKind::Rect:
-                    solid(cmd.lit);
+                    use_solid(cmd.lit);
                     if (cmd.filled) tess.rect(cmd.rect, c);
                     else tess.rect_outline(cmd.rect, c, cmd.width);
                     break;
@@ -405,17 +427,17 @@ struct GlRenderer::Impl {
                     s.face = s.face * c;
                     s.border = s.border * c;
                     s.shadow = s.shadow * c;
-                    solid(cmd.lit);
+                    use_solid(cmd.lit);
                     tess.panel(cmd.rect, s);
                     break;
                 }
                 case DrawKind::Circle:
-                    solid(cmd.lit);
+                    use_solid(cmd.lit);
                     if (cmd.filled) tess.circle(cmd.rect.position, cmd.radius, c);
                     else tess.circle_outline(cmd.rect.position, cmd.radius, c, cmd.width);
                     break;
                 case DrawKind::Polygon: {
-                    solid(cmd.lit);
+                    use_solid(cmd.lit);
                     auto per_point = cv.colors(cmd);
                     if (per_point.empty()) {
                         tess.polygon(cv.points(cmd), c);
@@ -427,12 +449,12 @@ struct GlRenderer::Impl {
                     break;
                 }
                 case DrawKind::Polyline:
-                    solid(cmd.lit);
+                    use_solid(cmd.lit);
                     tess.polyline(cv.points(cmd), c, cmd.width, cmd.closed);
                     break;
                 case DrawKind::Line: {
                     auto pts = cv.points(cmd);
-                    solid(cmd.lit);
+                    use_solid(cmd.lit);
                     if (pts.size() == 2) tess.line(pts[0], pts[1], c, cmd.width);
                     break;
                 }
@@ -477,7 +499,7 @@ struct GlRenderer::Impl {
         const ShaderMaterial* m = cmd.material;
         const gl::Program* p = m && m->shader ? shader_program(*m->shader) : nullptr;
         if (!p) {  // missing or broken shader: the rect in its flat colour
-            solid(cmd.lit);
+            use_solid(cmd.lit);
             tess.rect(cmd.rect, c);
             return;
         }
@@ -539,6 +561,8 @@ struct GlRenderer::Impl {
         tess.rect({{0, 0}, fit.logical}, c);
     }
 
+    // A lit layer: its items into the colour and normal targets, the lights into a
+    // low-resolution light target, then both onto the frame under the layer's tint.
     void draw_lit_layer(const LayerRecording& layer, int w, int h) {
         ensure_target(gbuf, w, h, 2);
         glBindFramebuffer(GL_FRAMEBUFFER, gbuf.fbo);
@@ -550,23 +574,51 @@ struct GlRenderer::Impl {
         draw_commands(layer, Color::white());
         lit_pass = false;
 
-        // The layer onto the frame, tinted.
+        constexpr int D = LIGHT_DOWNSCALE;
+        const int lw = (w + D - 1) / D, lh = (h + D - 1) / D;
+        ensure_target(lightbuf, lw, lh, 1, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, lightbuf.fbo);
+        glDisable(GL_SCISSOR_TEST);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glViewport(viewport.x / D, viewport.y / D, (viewport.w + D - 1) / D, (viewport.h + D - 1) / D);
+        draw_lights(layer, lw, lh);
+        glViewport(viewport.x, viewport.y, viewport.w, viewport.h);
+        glEnable(GL_SCISSOR_TEST);
+
         glBindFramebuffer(GL_FRAMEBUFFER, target_fbo);
         apply_scissor(viewport);
         glUseProgram(composite.id);
         set_common_uniforms(composite);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, gbuf.tex[0]);
-        glUniform1i(composite.loc("u_tex"), 0);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, lightbuf.tex[0]);
+        glUniform1i(composite.loc("u_albedo"), 0);
+        glUniform1i(composite.loc("u_lights"), 1);
         glUniform4f(composite.loc("u_tint"), layer.tint.r, layer.tint.g, layer.tint.b, layer.tint.a);
         glUniform2f(composite.loc("u_target_size"), float(w), float(h));
         fullscreen_quad(Color::white());
         upload_and_draw();
-
-        draw_lights(layer, w, h);
     }
 
-    void draw_lights(const LayerRecording& layer, int w, int h) {
+    // Each light adds to the light target over its own reach: a 16-sided polygon around
+    // the light image's inscribed ellipse (light images fade out there).
+    void light_polygon(const LightRecord& l, Vec2 size, Color c) {
+        constexpr int SIDES = 16;
+        const float grow = 1.0f / float(std::cos(PI / SIDES));
+        const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
+        const Transform2D& xf = light_xf;
+        mesh.vertices.push_back({xf.apply(l.position), {0.5f, 0.5f}, c});
+        for (int i = 0; i < SIDES; ++i) {
+            double a = TAU * i / SIDES;
+            Vec2 d{float(std::cos(a)) * grow, float(std::sin(a)) * grow};
+            mesh.vertices.push_back({xf.apply(l.position + size * 0.5f * d), {0.5f + 0.5f * d.x, 0.5f + 0.5f * d.y}, c});
+        }
+        for (std::uint32_t i = 0; i < SIDES; ++i)
+            mesh.indices.insert(mesh.indices.end(), {base, base + 1 + i, base + 1 + (i + 1) % SIDES});
+    }
+
+    void draw_lights(const LayerRecording& layer, int lw, int lh) {
         // Shadow maps of the lights that cast shadows, one row each.
         shadow_row_of.assign(layer.lights.size(), -1);
         int rows = 0;
@@ -590,29 +642,27 @@ struct GlRenderer::Impl {
         glUseProgram(light.id);
         set_common_uniforms(light);
         glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, gbuf.tex[0]);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, gbuf.tex[1]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);  // averages normals under each light pixel
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glActiveTexture(GL_TEXTURE3);
         glBindTexture(GL_TEXTURE_2D, shadow_tex);
-        glUniform1i(light.loc("u_albedo"), 0);
         glUniform1i(light.loc("u_normal"), 1);
         glUniform1i(light.loc("u_light"), 2);
         glUniform1i(light.loc("u_shadow"), 3);
-        glUniform2f(light.loc("u_target_size"), float(w), float(h));
+        glUniform2f(light.loc("u_screen_scale"), 1.0f / float(lw), 1.0f / float(lh));
         glUniform1f(light.loc("u_shadow_bins"), float(SHADOW_BINS));
         const GLint loc_size = light.loc("u_light_size"), loc_radius = light.loc("u_radius"),
                     loc_row = light.loc("u_shadow_row"), loc_height = light.loc("u_height");
         const Rect2 frame{{0, 0}, fit.logical};
-        tess.set_transform(layer.transform, fit.scale);
+        light_xf = layer.transform;
         for (std::size_t i = 0; i < layer.lights.size(); ++i) {
             const LightRecord& l = layer.lights[i];
             if (!l.texture || l.texture->width() <= 0) continue;
             const Vec2 size = l.texture->size() * l.texture_scale;
-            const Rect2 r{l.position - size * 0.5f, size};
             // Cull lights whose reach misses the frame.
-            Vec2 a = layer.transform.apply(r.position), b = layer.transform.apply(r.end());
+            Vec2 a = light_xf.apply(l.position - size * 0.5f), b = light_xf.apply(l.position + size * 0.5f);
             Rect2 on_frame{{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::fabs(b.x - a.x), std::fabs(b.y - a.y)}};
             if (!on_frame.intersects(frame)) continue;
             prepare(*l.texture, false);
@@ -620,13 +670,16 @@ struct GlRenderer::Impl {
             glUniform2f(loc_size, size.x, size.y);
             glUniform1f(loc_radius, std::max(l.radius, 1e-3f));
             glUniform1f(loc_height, LIGHT_HEIGHT * l.radius);
-            glUniform1f(loc_row, shadow_row_of[i] >= 0 ? (float(shadow_row_of[i]) + 0.5f) / float(rows) : -1.0f);
-            const Color c{l.color.r * l.energy, l.color.g * l.energy, l.color.b * l.energy, 1};
-            tess.quad(r, {0, 0, 1, 1}, c);
+            glUniform1f(loc_row, shadow_row_of[i] >= 0 ? float(shadow_row_of[i]) : -1.0f);
+            light_polygon(l, size, {l.color.r * l.energy, l.color.g * l.energy, l.color.b * l.energy, 1});
             upload_and_draw();
             stats.lights += 1;
         }
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, gbuf.tex[1]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
 
     void render_into(const FrameRecording& frame, const ViewportFit& f, GLuint fbo, int w, int h) {
@@ -698,6 +751,13 @@ void GlRenderer::render(const FrameRecording& frame, const ViewportFit& fit) {
     d.stats = {};
     if (!d.ok) return;
     const int w = std::max(1, int(std::lround(fit.window_px.x))), h = std::max(1, int(std::lround(fit.window_px.y)));
+    d.window_w = w;
+    d.window_h = h;
+    if (!d.keep_frames) {
+        d.render_into(frame, fit, 0, w, h);
+        return;
+    }
+    // Kept frames are drawn off-screen, then copied to the window.
     d.ensure_target(d.scene, w, h, 1);
     d.render_into(frame, fit, d.scene.fbo, w, h);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.scene.fbo);
@@ -727,8 +787,16 @@ std::optional<Image> GlRenderer::render_to_image(const FrameRecording& frame, in
 
 std::optional<Image> GlRenderer::capture() {
     Impl& d = *impl_;
-    if (!d.ok || !d.scene.fbo) return std::nullopt;
-    return d.read_back(d.scene.fbo, d.scene.w, d.scene.h);
+    if (!d.ok || d.window_w <= 0) return std::nullopt;
+    if (d.keep_frames && d.scene.fbo) return d.read_back(d.scene.fbo, d.scene.w, d.scene.h);
+    // Not kept: the window's own buffer (it still holds the frame on off-screen surfaces).
+    d.keep_frames = true;
+    return d.read_back(0, d.window_w, d.window_h);
+}
+
+void GlRenderer::keep_frames(bool on) {
+    impl_->keep_frames = on;
+    if (!on) impl_->release_target(impl_->scene);
 }
 
 RenderStats GlRenderer::stats() const { return impl_->stats; }

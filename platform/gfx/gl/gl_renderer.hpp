@@ -31,6 +31,7 @@ public:
     void render(const FrameRecording& frame, const ViewportFit& fit) override;
     std::optional<Image> render_to_image(const FrameRecording& frame, int width, int height) override;
     std::optional<Image> capture() override;
+    void keep_frames(bool on) override;
     RenderStats stats() const override;
     const char* name() const override { return "gl"; }
     /// Pins the time shaders see (u_time), for reproducible images; nullopt follows the clock.

@@ -90,7 +90,9 @@ TEST_F(GLLight, FlatItemsAreLitByFalloffAndUnlitItemsOnlyTinted) {
     world->lit = true;
     world->tint = {0.25f, 0.25f, 0.25f};
     world->emplace_child<Painter>([](Canvas& c) { c.draw_rect({0, 0, 200, 120}, {0.8f, 0.8f, 0.8f}); });
-    auto* glow = world->emplace_child<Painter>([](Canvas& c) { c.draw_rect({95, 20, 10, 10}, {0.8f, 0.8f, 0.8f}); });
+    // Light is gathered at a quarter of the resolution: an unlit patch's own pixels are
+    // unlit, its edge may catch a few pixels of its lit neighbours' light.
+    auto* glow = world->emplace_child<Painter>([](Canvas& c) { c.draw_rect({88, 4, 24, 24}, {0.8f, 0.8f, 0.8f}); });
     glow->lit = false;
     add_light(*world, {100, 60}, 1.5f, false);  // reach 96
     Image img = shoot(tree, {200, 120}, 200, 120, "lit_flat");
@@ -100,7 +102,7 @@ TEST_F(GLLight, FlatItemsAreLitByFalloffAndUnlitItemsOnlyTinted) {
     EXPECT_GT(centre, mid + 0.1f);   // falling off with distance
     EXPECT_GT(mid, base + 0.05f);
     EXPECT_NEAR(far, base, 0.02f);   // out of reach: the tint alone
-    EXPECT_NEAR(luma(mean(img, 97, 22, 6, 6)), base, 0.02f);  // lit = false: no light
+    EXPECT_NEAR(luma(mean(img, 96, 12, 8, 8)), base, 0.02f);  // lit = false: no light
 }
 
 TEST_F(GLLight, OccluderCastsAShadowAwayFromTheLight) {
