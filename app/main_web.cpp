@@ -1,11 +1,11 @@
 // Web entry: picks the page host and hands it the game's root. The page's
 // address may carry the game's command-line switches as `arg` parameters
-// (index.html?arg=--halloween), and two entries for the page's test:
-//   ?run=SEED                          a seeded run played live (tools/web/probes.hpp)
+// (index.html?arg=--halloween), and three entries for the page's test
+// (tools/web/probes.hpp):
+//   ?run=SEED                          a seeded run played live
 //   ?probe=SEED&frames=N[&batch=K]     a seeded scripted run on fixed steps and scratch
 //                                      files, K steps per page frame, compared with the
 //                                      desktop's mirkhaven_probe
-// (both need the run controller: MK_RUN_PROBE), and
 //   ?probes=1                          the page bridge and the page's input seen from the game
 #include <cstdlib>
 #include <memory>
@@ -16,7 +16,6 @@
 #include "scripts/main.hpp"
 #include "tools/web/probes.hpp"
 
-#if MK_RUN_PROBE
 namespace {
 
 /// The first value of a query parameter as a whole number, or `fallback`.
@@ -29,12 +28,10 @@ long long query_number(const char* name, long long fallback) {
 }
 
 }  // namespace
-#endif
 
 int main() {
     plat::PageHostOptions options;
     options.user_args = plat::page_query("arg");
-#if MK_RUN_PROBE
     if (const long long seed = query_number("probe", -1); seed >= 0) {
         options.player_files = false;
         options.fixed_delta = 1.0 / 60.0;
@@ -48,9 +45,7 @@ int main() {
         plat::run_page_host(std::move(options), [run](plat::Platform& platform) {
             mirk::start_run_watch(platform, run);
         });
-    } else
-#endif
-    if (!plat::page_query("probes").empty()) {
+    } else if (!plat::page_query("probes").empty()) {
         plat::run_page_host(std::move(options), [](plat::Platform& platform) { mirk::start_page_probes(platform); });
     } else {
         plat::run_page_host(std::move(options), [](plat::Platform& platform) {

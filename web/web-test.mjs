@@ -124,11 +124,6 @@ async function originPage(b) {
 
 const results = [];
 const figures = {};
-let skipped = 0;
-function skip(name, why) {
-  skipped++;
-  console.log(`skip - ${name} (${why})`);
-}
 async function check(name, fn) {
   const t0 = Date.now();
   try {
@@ -298,10 +293,7 @@ await check('mouse, touch and the page being hidden reach the game, positions in
   expect(mouse.length === 0, 'a touch made up mouse events too: ' + mouse.join(' | '));
 }));
 
-// The seeded runs need the run controller; mirkhaven_probe is built only with it.
-const runs = opt.desktop_probe ? check : (name) => skip(name, 'this build has no run controller');
-
-await runs('the keyboard plays a seeded run; the profile is saved in page storage and comes back after a reload', () => inBrowser(async (b) => {
+await check('the keyboard plays a seeded run; the profile is saved in page storage and comes back after a reload', () => inBrowser(async (b) => {
   const page = await openPage(b);
   await page.goto(base + 'index.html?run=7');
   const start = await waitLine(page, /^run start:/, 30000);
@@ -347,7 +339,8 @@ await runs('the keyboard plays a seeded run; the profile is saved in page storag
   expect(pageErrors(page).length === 0, 'page errors: ' + pageErrors(page).join('; '));
 }));
 
-await runs('a seeded scripted run in the page ends exactly as on the desktop', () => inBrowser(async (b) => {
+await check('a seeded scripted run in the page ends exactly as on the desktop', () => inBrowser(async (b) => {
+  expect(opt.desktop_probe, 'no desktop result to compare with');
   const page = await openPage(b);
   await page.goto(base + `index.html?probe=${PROBE_SEED}&frames=${PROBE_FRAMES}&batch=12`);
   const line = await waitLine(page, /^probe /, 120000);
@@ -386,5 +379,5 @@ if (s.gz >= 8 * 1048576) {
 
 for (const d of profiles) fs.rmSync(d, { recursive: true, force: true });
 const passed = results.filter(Boolean).length, failed = results.length - passed;
-console.log(`${passed} passed, ${failed} failed` + (skipped ? `, ${skipped} skipped` : ''));
+console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

@@ -65,7 +65,6 @@ void start_page_probes(plat::Platform& platform) {
 
 }  // namespace mirk
 
-#if MK_RUN_PROBE
 
 #include <cstdio>
 #include <cstring>
@@ -224,4 +223,3 @@ void start_run_watch(plat::Platform& platform, std::int64_t seed) {
 
 }  // namespace mirk
 
-#endif  // MK_RUN_PROBE

@@ -55,7 +55,6 @@ private:
 /// Builds the game's root and a BridgeProbe and an InputProbe beside it.
 void start_page_probes(plat::Platform& platform);
 
-#if MK_RUN_PROBE
 
 class RunProbe : public plat::Node {
 public:
@@ -95,6 +94,5 @@ private:
 void start_run_probe(plat::Platform& platform, std::int64_t seed, int frames);
 /// Builds the game's root and a RunWatch beside it.
 void start_run_watch(plat::Platform& platform, std::int64_t seed);
-#endif
 
 }  // namespace mirk
