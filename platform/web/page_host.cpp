@@ -258,6 +258,7 @@ void PageRuntime::begin() {
     gui_.attach(loop_);
     input_ = std::make_unique<PageInput>([this](InputEvent e) { loop_.push_event(std::move(e)); },
                                          [this] { storage_.save_if_changed(emscripten_get_now()); });
+    gui_.text_input_wanted.connect(gui_, [this](bool on) { input_->set_text_input(on); });
     refit();
     loop_.add_late_stage([this](double) { bridge_.deliver(); });
     platform_ = std::make_unique<Platform>(

@@ -151,11 +151,11 @@ bool PageInput::key(bool down, std::string_view code, std::string_view key_text,
         sink_(std::move(e));
     }
     const bool shortcut = (mods & (MOD_CTRL | MOD_GUI)) != 0;
-    // A printable character typed (the toolkit's text entry takes it after the key press).
-    if (down && !shortcut && !(mods & MOD_ALT) && single_character(key_text))
-        sink_(InputEvent::text_input(std::string(key_text)));
+    const bool typed = text_input_ && !shortcut && !(mods & MOD_ALT) && single_character(key_text);
+    // A printable character for the text entry that has the focus (after its key press).
+    if (down && typed) sink_(InputEvent::text_input(std::string(key_text)));
     // Browser shortcuts (Ctrl+R, Ctrl+V, F5, F12, ...) stay the browser's.
-    return !shortcut && (page_would_scroll(k) || (single_character(key_text) && !(mods & MOD_ALT)));
+    return !shortcut && (page_would_scroll(k) || typed);
 }
 
 void PageInput::mouse_button(int dom_button, bool down, float client_x, float client_y) {

@@ -39,6 +39,8 @@ public:
     /// A changed touch point: `phase` 0 start, 1 move, 2 end or cancel.
     void touch(int phase, long identifier, float client_x, float client_y);
     void focus(bool gained) { sink_(InputEvent::focus(gained)); }
+    /// Typed characters become Text events only while a text entry wants them (as on the desktop).
+    void set_text_input(bool on) { text_input_ = on; }
     void visibility(bool visible);
 
 private:
@@ -56,6 +58,7 @@ private:
     std::function<void()> on_hidden_;
     ViewportFit fit_;
     float ratio_ = 1;
+    bool text_input_ = false;
     Vec2 mouse_;
     std::vector<Finger> fingers_;
 };
