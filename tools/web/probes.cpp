@@ -1,13 +1,20 @@
 #include "tools/web/probes.hpp"
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 
 #include "platform/core/scene_tree.hpp"
 #include "platform/os/platform.hpp"
 #include "platform/os/web_host.hpp"
+#include "scripts/game.hpp"
 #include "scripts/main.hpp"
+#include "scripts/obstacle.hpp"
+#include "scripts/pickup.hpp"
+#include "scripts/player.hpp"
+#include "scripts/save_data.hpp"
 
 namespace mirk {
 
@@ -56,26 +63,6 @@ void InputProbe::input(const plat::InputEvent& e) {
     if (e.type == T::TouchDrag) line += " by " + pair(e.relative);
     platform_.app.print_line(line);
 }
-
-void start_page_probes(plat::Platform& platform) {
-    platform.tree.root().emplace_child<Main>(platform);
-    platform.tree.root().emplace_child<BridgeProbe>(platform);
-    platform.tree.root().emplace_child<InputProbe>(platform);
-}
-
-}  // namespace mirk
-
-
-#include <cstdio>
-#include <cstring>
-
-#include "scripts/game.hpp"
-#include "scripts/obstacle.hpp"
-#include "scripts/pickup.hpp"
-#include "scripts/player.hpp"
-#include "scripts/save_data.hpp"
-
-namespace mirk {
 
 namespace {
 
@@ -205,11 +192,16 @@ void RunWatch::input(const plat::InputEvent& e) {
 
 namespace {
 
-Main& add_main(plat::Platform& platform) {
-    return *platform.tree.root().emplace_child<Main>(platform);
-}
+/// The game's own root, first under the tree's root; the probes go beside it.
+Main& add_main(plat::Platform& platform) { return *platform.tree.root().emplace_child<Main>(platform); }
 
 }  // namespace
+
+void start_page_probes(plat::Platform& platform) {
+    add_main(platform);
+    platform.tree.root().emplace_child<BridgeProbe>(platform);
+    platform.tree.root().emplace_child<InputProbe>(platform);
+}
 
 void start_run_probe(plat::Platform& platform, std::int64_t seed, int frames) {
     Main& main = add_main(platform);
