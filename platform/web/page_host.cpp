@@ -110,22 +110,9 @@ public:
 
 class PageApp : public AppControl {
 public:
-    explicit PageApp(std::vector<std::string> args) : args_(std::move(args)) {}
-    const std::vector<std::string>& user_args() const override { return args_; }
+    explicit PageApp(std::vector<std::string> args) : AppControl(std::move(args)) {}
     void print_line(const std::string& line) override { mk_page_print(line.c_str()); }
-    void quit(int status) override {
-        if (quit_) return;  // the first request decides the status
-        quit_ = true;
-        status_ = status;
-    }
-    bool quit_requested() const override { return quit_; }
-    int exit_status() const override { return status_; }
     std::string os_name() const override { return "web"; }
-
-private:
-    std::vector<std::string> args_;
-    bool quit_ = false;
-    int status_ = 0;
 };
 
 /// A WebGL2 context on the canvas, current; 0 when the page has none.
