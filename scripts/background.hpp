@@ -87,6 +87,7 @@ private:
     float sky_intensity_ = 1.0f;
     plat::Rect2 sky_rect_{0, 0, 960, 230};
     plat::TextureRef torch_image_;
+    plat::TextureRef soft_disc_;
     plat::ShaderMaterial sky_;
     std::array<plat::Particles2D*, EMITTERS> emitters_{};
     std::array<plat::Particles2D*, TORCH_LIGHTS> torch_embers_{};

@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "platform/core/scene_tree.hpp"
 #include "platform/gfx/null/null_renderer.hpp"
 #include "platform/os/clock.hpp"
@@ -75,19 +73,15 @@ public:
 };
 
 // Scratch folders live under one folder per process (ctest runs the cases of a program
-// side by side), removed when the program ends.
+// side by side), removed when the last PresentWorld of the process goes.
 inline std::filesystem::path scratch_root() {
-    return std::filesystem::path(MK_TEST_BINARY_DIR) / "test-scratch" / std::to_string(::getpid());
+#ifdef MK_TEST_BINARY_DIR
+    const std::filesystem::path base = std::filesystem::path(MK_TEST_BINARY_DIR) / "test-scratch";
+#else  // benchmarks
+    const std::filesystem::path base = std::filesystem::temp_directory_path() / "mirkhaven-scratch";
+#endif
+    return base / std::to_string(::getpid());
 }
-
-class ScratchCleanup : public testing::Environment {
-public:
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(scratch_root(), ec);
-    }
-};
-inline testing::Environment* const scratch_cleanup = testing::AddGlobalTestEnvironment(new ScratchCleanup);
 
 inline std::filesystem::path scratch_dir(const std::string& name) {
     auto dir = scratch_root() / name;
@@ -117,6 +111,7 @@ inline std::filesystem::path package_without(const std::string& name, const std:
 
 /// Everything a presentation module needs, built headless.
 struct PresentWorld {
+    static inline int alive = 0;
     explicit PresentWorld(const std::string& name = "present",
                           std::filesystem::path package_root = std::filesystem::path(MK_SOURCE_DIR))
         : files(scratch_dir(name) / "user", {std::move(package_root)}),
@@ -126,7 +121,18 @@ struct PresentWorld {
           viking(platform, save),
           globals{platform, save, audio, viking} {
         vibration.tree = &tree;
+        ++alive;
     }
+    ~PresentWorld() {
+        // The tree goes first, so nothing still holds the scratch files when they are removed.
+        while (tree.root().child_count()) tree.root().remove_child(tree.root().child(0));
+        if (--alive == 0) {
+            std::error_code ec;
+            std::filesystem::remove_all(scratch_root(), ec);
+        }
+    }
+    PresentWorld(const PresentWorld&) = delete;
+    PresentWorld& operator=(const PresentWorld&) = delete;
 
     plat::SceneTree tree;
     plat::NullRenderer renderer;
