@@ -14,12 +14,12 @@
 #include "platform/gfx/frame_recording.hpp"
 #include "platform/gfx/null/null_renderer.hpp"
 #include "platform/os/files.hpp"
+#include "platform/os/headless_services.hpp"
 #include "scripts/dark_audio.hpp"
 #include "scripts/game.hpp"
 #include "scripts/save_data.hpp"
 #include "scripts/viking.hpp"
 #include "scripts/game_autopilot.hpp"
-#include "scripts/game_headless.hpp"
 
 namespace {
 
@@ -41,13 +41,13 @@ Figures simulate(const std::filesystem::path& user_dir, bool record) {
     using namespace mirk;
     plat::SceneTree tree;
     plat::NullRenderer renderer;
-    test::HeadlessDisplay display;
+    plat::HeadlessDisplay display;
     plat::ManualClock clock;
     plat::Files files(user_dir, {std::filesystem::path(MK_SOURCE_DIR)});
-    test::NoClipboard clipboard;
-    test::NoBrowser browser;
-    test::CountingVibration vibration;
-    test::QuietApp app;
+    plat::MemoryClipboard clipboard;
+    plat::RecordingBrowser browser;
+    plat::RecordingVibration vibration;
+    plat::HeadlessAppControl app({}, true);
     plat::Platform platform{tree, renderer, display, clock, files, clipboard, browser, vibration, app};
     SaveData save(files, clock);
     save.load_game();

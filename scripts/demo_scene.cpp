@@ -231,8 +231,6 @@ void DemoScene::process(double dt) {
     runner_->position.y = GROUND_Y + 1.5f * float(std::sin(13 * t_));
 }
 
-void DemoScene::draw(Canvas&) {}
-
 std::pair<plat::TextureRef, plat::TextureRef> DemoScene::make_test_sprite(int w, int h) {
     // A rounded block: its height rises toward the middle, and the normal map follows it.
     plat::Image albedo(w, h, 4), normals(w, h, 3);

@@ -23,7 +23,6 @@ class DemoScene : public plat::Node2D {
 public:
     explicit DemoScene(plat::Platform& platform);
     void process(double dt) override;
-    void draw(plat::Canvas& canvas) override;
 
     static constexpr float GROUND_Y = 462;
     static constexpr plat::Vec2 TORCH{300, 294};

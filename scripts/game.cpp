@@ -131,7 +131,7 @@ CairnelGame::CairnelGame(const Globals& g) : Node("CairnelGame"), g_(g), cosmeti
     ghost_runner->visible = false;
     burst_root_ = world_layer->emplace_child<plat::Node2D>("Bursts");
     light = world_layer->emplace_child<plat::PointLight2D>("RunnerLight");
-    if (auto p = files->find_package("assets/sprites/out/torch_light.png")) light->texture = plat::Texture::load(p->string());
+    light->texture = load_sprite(files, "assets/sprites/out/torch_light.png");
     if (!light->texture) light->texture = radial_light_image();
     light->texture_scale = 2.2f;
     light->color = {1.0f, 0.66f, 0.34f};
@@ -425,7 +425,7 @@ void CairnelGame::play_tick(double dt) {
     raven_and_scout();
     hazard_test();
     pickup_test();
-    if (ghost_active) ghost_tick(dt);
+    if (ghost_active && !ghost_runner->frozen) ghost_tick(dt);  // frozen for good once caught
 
     score_m = static_cast<std::int64_t>(scroll / PX_PER_M);
     hud->set_score(score_m);
@@ -572,9 +572,12 @@ void CairnelGame::game_over() {
     sfx(Sfx::Caught);
     voice(new_best ? "new_best" : "caught");
     hud->hide();
+    raise_run_ended(stats, new_best);
+}
 
+void CairnelGame::raise_run_ended(RunStats& stats, bool new_best) {
     stats.score_m = score_m;
-    stats.best_m = save.best_distance_m;
+    stats.best_m = g_.save_data.best_distance_m;
     stats.shards = shards_earned;
     stats.stones = stones_earned;
     stats.new_best = new_best;

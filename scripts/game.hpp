@@ -179,6 +179,13 @@ public:
     bool catching() const { return catching_; }
     double slowmo_left() const { return slowmo_left_; }
 
+    // --- pickups, marks and the raven's aids (each run by the play tick) --------------
+    void pickup_test();
+    void near_miss_test();
+    void mark_test();
+    /// Raven warnings, the scout's hazard label and the lantern's outlines.
+    void raven_and_scout();
+
     // --- diagnostic hooks --------------------------------------------------------------
     CairnelObstacle* debug_spawn(int kind);
     void debug_hit();
@@ -232,6 +239,8 @@ private:
     void fit_viewport();
     void update_tint();
     void end_run_record(RunStats& stats);
+    /// Fills the whole run's figures into `stats`, keeps a copy and raises `run_ended`.
+    void raise_run_ended(RunStats& stats, bool new_best);
     void place_bodies();
     void cull();
     void milestones();
@@ -245,10 +254,6 @@ private:
     void stumble(HitKind kind);
     // game_pickups.cpp
     void place_marks();
-    void pickup_test();
-    void near_miss_test();
-    void mark_test();
-    void raven_and_scout();
     void raven_call(const std::string& note);
     // game_ghost.cpp
     void start_ghost(const nlohmann::json& record);
@@ -296,7 +301,7 @@ private:
     std::vector<EffectRing> rings_;
     std::vector<EffectStreak> streaks_;
     std::vector<EffectPopup> popups_;
-    double zoom_t_ = 0.0, zoom_len_ = 0.4, hit_flash_t_ = 0.0;
+    double zoom_t_ = 0.0, hit_flash_t_ = 0.0;
 
     plat::Node2D* obstacle_root_ = nullptr;
     plat::Node2D* pickup_root_ = nullptr;

@@ -139,10 +139,7 @@ void CairnelGame::add_popup(const std::string& text, Vec2 at, Color colour) {
     popups_.push_back({at, text, POPUP_LIFE, POPUP_LIFE, colour});
 }
 
-void CairnelGame::zoom_punch(double t) {
-    zoom_t_ = t;
-    zoom_len_ = t;
-}
+void CairnelGame::zoom_punch(double t) { zoom_t_ = t; }
 
 void CairnelGame::effects_tick(double dt) {
     for (EffectRing& r : rings_) r.left -= dt;

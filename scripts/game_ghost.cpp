@@ -2,7 +2,6 @@
 // replays a recorded run's jumps and slides on the pure speed curve.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "scripts/game.hpp"
 #include "scripts/player.hpp"

@@ -106,18 +106,9 @@ bool CairnelGame::hunt_win_check() {
     end_run_record(stats);
     sfx(Sfx::Charm);
     hud->hide();
-
-    stats.score_m = score_m;
-    stats.best_m = save.best_distance_m;
-    stats.shards = shards_earned;
-    stats.stones = stones_earned;
-    stats.new_best = new_best;
-    stats.elapsed = elapsed;
     stats.hunt_won = true;
     stats.hunt_payout = HUNT_PAYOUT;
-    stats.daily = daily_mode;
-    last_stats_ = stats;
-    run_ended.emit(stats);
+    raise_run_ended(stats, new_best);
     return true;
 }
 

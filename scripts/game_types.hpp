@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/math.hpp"
+#include "platform/gfx/texture.hpp"
+#include "platform/os/files.hpp"
 #include "scripts/save_data.hpp"
 
 namespace mirk {
@@ -22,6 +24,13 @@ struct WorldRect {
     plat::Rect2 to_rect2() const { return {float(x), float(y), float(w), float(h)}; }
     bool operator==(const WorldRect&) const = default;
 };
+
+/// A packaged sprite, or null when it is not packaged (the bodies then draw a stand-in).
+inline plat::TextureRef load_sprite(const plat::Files* files, const char* rel) {
+    if (!files) return nullptr;
+    auto path = files->find_package(rel);
+    return path ? plat::Texture::load(path->string()) : nullptr;
+}
 
 /// The record of one finished run, raised with `run_ended`.
 struct RunStats {

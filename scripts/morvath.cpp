@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/os/files.hpp"
+#include "scripts/game_types.hpp"
 
 namespace mirk {
 
@@ -16,10 +16,8 @@ const Color ACCENT{0.757f, 0.07f, 0.122f};  // the kit's blood accent
 
 CairnelMorvath::CairnelMorvath(const plat::Files* files) : Node2D("Morvath") {
     position = {52.0f, float(GROUND_Y)};
-    if (files) {
-        if (auto p = files->find_package("assets/sprites/out/morvath.png")) sprite_ = plat::Texture::load(p->string());
-        if (auto p = files->find_package("assets/sprites/out/morvath_n.png")) normal_ = plat::Texture::load(p->string());
-    }
+    sprite_ = load_sprite(files, "assets/sprites/out/morvath.png");
+    normal_ = load_sprite(files, "assets/sprites/out/morvath_n.png");
 }
 
 void CairnelMorvath::reset() {
@@ -72,7 +70,12 @@ void CairnelMorvath::draw(plat::Canvas& c) {
     const float f = 1 + 1.6f * k + 0.25f * std::max(0.0f, std::sin(2.3f * tt));
     c.draw_circle({13, -182}, 10 * f, EYE.with_alpha(0.18f));
     c.draw_circle({13, -182}, 5 * f, EYE.with_alpha(0.36f));
-    if (k > 0.04f) c.draw_line({18, -182}, {18 + 40 + 90 * k, -178}, EYE.with_alpha(0.08f + 0.16f * k), 4);
+    if (k > 0.04f) {
+        // A faint cone of cold light from the eye, widening forward.
+        const float len = 40 + 90 * k;
+        const Vec2 beam[] = {{16, -184}, {16 + len, -190 - 6 * k}, {16 + len, -174 + 6 * k}, {16, -180}};
+        c.draw_polygon(beam, EYE.with_alpha(0.08f + 0.16f * k));
+    }
     std::vector<Vec2> right, left;
     for (int i = 0; i <= 10; ++i) {
         const float a = -1.1f + 2.2f * i / 10.0f;

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "platform/core/scene_tree.hpp"
-#include "scripts/dark_audio.hpp"
 #include "scripts/game.hpp"
 #include "scripts/run_rng.hpp"
 
@@ -91,6 +90,7 @@ WorldRect CairnelObstacle::hit_rect() const {
 
 void CairnelObstacle::step(double dt) {
     t += dt;
+    if (dust_t > 0.0) dust_t = std::max(0.0, dust_t - dt);
     if (kind == STONEFALL && fall_started && !landed) {
         fall_y += (0.0 - fall_y) * std::min(1.0, 9.0 * dt);
         if (fall_y > -6.0) {
@@ -101,7 +101,6 @@ void CairnelObstacle::step(double dt) {
         }
         occluder_->position = {0, float(fall_y)};
     }
-    if (dust_t > 0.0) dust_t = std::max(0.0, dust_t - dt);
 }
 
 void CairnelObstacle::on_landed() {
@@ -109,7 +108,7 @@ void CairnelObstacle::on_landed() {
     auto* game = dynamic_cast<CairnelGame*>(tree()->first_node_in_group(CairnelGame::GROUP));
     if (game && world_x - game->scroll < 800.0) {
         game->add_shake(0.28);
-        game->audio().play_boom();
+        game->sfx(Sfx::Boom);
     }
 }
 

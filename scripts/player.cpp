@@ -12,12 +12,6 @@ constexpr float SPRITE_SCALE = 0.62f;
 constexpr plat::Vec2 RUN_OFFSET{0, -95};      // sprite pixels, centre above the ground point
 constexpr plat::Vec2 SLIDE_OFFSET{-193, -85};
 
-plat::TextureRef load_sprite(const plat::Files* files, const char* rel) {
-    if (!files) return nullptr;
-    auto path = files->find_package(rel);
-    return path ? plat::Texture::load(path->string()) : nullptr;
-}
-
 }  // namespace
 
 CairnelPlayer::CairnelPlayer(const plat::Files* files, bool ghost) : Node2D(ghost ? "GhostRunner" : "Player") {

@@ -2,23 +2,15 @@
 
 #include <cmath>
 
-#include "platform/os/files.hpp"
+#include "scripts/game_types.hpp"
 
 namespace mirk {
 
-namespace {
-plat::TextureRef load(const plat::Files* files, const char* rel) {
-    if (!files) return nullptr;
-    auto p = files->find_package(rel);
-    return p ? plat::Texture::load(p->string()) : nullptr;
-}
-}  // namespace
-
 CairnelRaven::CairnelRaven(const plat::Files* files) : Node2D("Raven") {
-    up_ = load(files, "assets/sprites/out/raven-up.png");
-    down_ = load(files, "assets/sprites/out/raven-down.png");
-    up_n_ = load(files, "assets/sprites/out/raven-up_n.png");
-    down_n_ = load(files, "assets/sprites/out/raven-down_n.png");
+    up_ = load_sprite(files, "assets/sprites/out/raven-up.png");
+    down_ = load_sprite(files, "assets/sprites/out/raven-down.png");
+    up_n_ = load_sprite(files, "assets/sprites/out/raven-up_n.png");
+    down_n_ = load_sprite(files, "assets/sprites/out/raven-down_n.png");
 }
 
 void CairnelRaven::step(double dt) {

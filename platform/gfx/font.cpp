@@ -30,6 +30,7 @@ public:
         int asc = 0, desc = 0, gap = 0;
         stbtt_GetFontVMetrics(&info_, &asc, &desc, &gap);
         em_scale_ = stbtt_ScaleForMappingEmToPixels(&info_, 1.0f);
+        has_kern_ = info_.kern != 0 || info_.gpos != 0;
         if (!(em_scale_ > 0)) return false;
         ascent_ = float(asc) * em_scale_;
         descent_ = float(-desc) * em_scale_;

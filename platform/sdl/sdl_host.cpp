@@ -11,11 +11,14 @@
 #include <iostream>
 #include <thread>
 
+#include "platform/audio/mixer.hpp"
 #include "platform/core/frame_loop.hpp"
 #include "platform/gfx/font.hpp"
 #include "platform/gfx/frame_recording.hpp"
 #include "platform/gfx/gl/gl_renderer.hpp"
 #include "platform/os/files.hpp"
+#include "platform/ui/gui.hpp"
+#include "platform/sdl/sdl_audio.hpp"
 #include "platform/sdl/sdl_gl_window.hpp"
 #include "platform/sdl/sdl_input.hpp"
 
@@ -154,15 +157,24 @@ int run_sdl_host(const HostConfig& config, int argc, char** argv, std::function<
     if (!renderer.ok()) return 1;
 
     SystemClock clock;
-    SceneTree tree;
-    FrameLoop loop(tree);
     SdlDisplay display;
     display.set_frame_cap(config.frame_cap);
     SdlClipboard clipboard;
     SdlBrowser browser;
     NoVibration vibration;
     DesktopApp app(argc, argv);
+    SceneTree tree;
+    FrameLoop loop(tree);
+    Gui gui(tree, display, clipboard);
+    gui.attach(loop);
+    Mixer mixer;
+    std::unique_ptr<AudioDevice> audio = open_audio_output(mixer);
     Platform platform{tree, renderer, display, clock, files, clipboard, browser, vibration, app};
+    platform.gui = &gui;
+    platform.mixer = &mixer;
+    // Typed text is wanted only while a text entry has the focus.
+    SDL_StopTextInput();
+    gui.text_input_wanted.connect(gui, [](bool on) { on ? SDL_StartTextInput() : SDL_StopTextInput(); });
 
     SdlInput input;
     auto refit = [&] {
@@ -233,6 +245,9 @@ int run_sdl_host(const HostConfig& config, int argc, char** argv, std::function<
         getrusage(RUSAGE_SELF, &ru);
         std::fprintf(stderr, "peak_rss_kb: %ld\n", ru.ru_maxrss);
     }
+    // The game's nodes may hold references to the services: free them while those still live.
+    while (tree.root().child_count() > 0) tree.root().remove_child(tree.root().child(tree.root().child_count() - 1));
+    audio.reset();
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     return app.exit_status();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The SDL2 desktop host: a resizable high-DPI window with a GL ES 3.0
-// context, the frame loop, input, pacing and the desktop services. `start`
-// receives the Platform once everything exists and builds the game's tree.
+// context, the frame loop with the toolkit's stage, input, pacing, the mixer
+// on the SDL audio output and the desktop services. `start` receives the
+// Platform once everything exists and builds the game's tree.
 //
 // Each frame: poll events → FrameLoop::step(dt) → FrameRecording::record →
 // Renderer::render → swap → sleep out the frame cap. Alt+Enter and F11 toggle

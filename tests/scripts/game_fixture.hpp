@@ -10,6 +10,7 @@
 
 #include "platform/core/scene_tree.hpp"
 #include "platform/gfx/null/null_renderer.hpp"
+#include "platform/os/headless_services.hpp"
 #include "platform/os/platform.hpp"
 #include "scripts/dark_audio.hpp"
 #include "scripts/game.hpp"
@@ -20,7 +21,6 @@
 #include "scripts/pickup.hpp"
 #include "scripts/player.hpp"
 #include "scripts/viking.hpp"
-#include "game_headless.hpp"
 #include "save_data_fixture.hpp"
 
 namespace mirk {
@@ -41,12 +41,19 @@ class RunTest : public ProfileTest {
 protected:
     static constexpr double DT = 1.0 / 60.0;
 
-    RunTest() {
-        platform_ = std::make_unique<plat::Platform>(plat::Platform{tree, renderer, display, clock, files(), clipboard,
-                                                                    browser, vibration, app});
-        audio_ = std::make_unique<DarkAudio>(*platform_, save());
-        viking_ = std::make_unique<Viking>(*platform_, save());
-        globals_ = std::make_unique<Globals>(Globals{*platform_, save(), *audio_, *viking_, nullptr, &hirds, nullptr});
+    RunTest() { build_services(); }
+
+    /// Packaged files from a scratch folder the test fills (before the first run).
+    fs::path use_run_package() {
+        if (game_) tree.root().remove_child(game_);
+        game_ = nullptr;
+        globals_.reset();
+        viking_.reset();
+        audio_.reset();
+        platform_.reset();
+        const fs::path pkg = use_own_package();
+        build_services();
+        return pkg;
     }
     ~RunTest() override {
         if (game_) tree.root().remove_child(game_);
@@ -91,6 +98,13 @@ protected:
         g.next_spawn_at = g.scroll + metres * 50.0;
         tree.flush_deletions();
     }
+    void build_services() {
+        platform_ = std::make_unique<plat::Platform>(plat::Platform{tree, renderer, display, clock, files(), clipboard,
+                                                                    browser, vibration, app});
+        audio_ = std::make_unique<DarkAudio>(*platform_, save());
+        viking_ = std::make_unique<Viking>(*platform_, save());
+        globals_ = std::make_unique<Globals>(Globals{*platform_, save(), *audio_, *viking_, nullptr, &hirds, nullptr});
+    }
     bool logged(const std::string& line) const {
         for (const auto& l : game_->feedback_log)
             if (l == line) return true;
@@ -104,11 +118,11 @@ protected:
 
     plat::SceneTree tree;
     plat::NullRenderer renderer;
-    HeadlessDisplay display;
-    NoClipboard clipboard;
-    NoBrowser browser;
-    CountingVibration vibration;
-    QuietApp app;
+    plat::HeadlessDisplay display;
+    plat::MemoryClipboard clipboard;
+    plat::RecordingBrowser browser;
+    plat::RecordingVibration vibration;
+    plat::HeadlessAppControl app{{}, /*capture=*/true};
     TallyHirds hirds;
     std::unique_ptr<plat::Platform> platform_;
     std::unique_ptr<DarkAudio> audio_;

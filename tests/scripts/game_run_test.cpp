@@ -277,7 +277,7 @@ TEST_F(RunController, DailyRunHasItsSeedAndNoBestPace) {
 
 TEST_F(RunController, TintFollowsBrightnessAndATallWindowShiftsTheField) {
     save().brightness = 1.2;
-    display.size = {960, 800};
+    display.set_visible_size({960, 800});
     CairnelGame& g = seeded();
     step();
     const float f = float(save().ambient_floor());
@@ -291,8 +291,7 @@ TEST_F(RunController, TintFollowsBrightnessAndATallWindowShiftsTheField) {
     save().brightness = 0.55;
     step();
     EXPECT_FLOAT_EQ(g.world_layer->tint.r, 0.62f) << "a brightness change applies at once";
-    display.size = {960, 540};
-    display.size_changed.emit();
+    display.set_visible_size({960, 540});
     EXPECT_DOUBLE_EQ(g._yoff, 0.0);
 }
 

@@ -246,3 +246,39 @@ TEST_F(GLRender, BatchesIntoFewDrawCallsAndCapturesTheFrame) {
     EXPECT_EQ(direct->width, 64);
     expect_near(direct->color_at(20, 17), {0.3f, 0.3f, 0.3f}, 0.03f, "a panel, at a third of the size");
 }
+
+TEST_F(GLRender, TexturesStretchTileAndModulate) {
+    // A 2 × 2 checker (red, green / blue, white), unfiltered.
+    Image checker(2, 2, 4);
+    const std::uint8_t px[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+    for (int i = 0; i < 4; ++i) std::copy(px[i], px[i] + 4, checker.at(i % 2, i / 2));
+    auto tex = Texture::from_image(checker, {.filter = false});
+    Image grey(1, 1, 1), mask(1, 1, 1);
+    grey.pixels = {128};
+    mask.pixels = {128};
+    auto grey_tex = Texture::from_image(grey);
+    auto mask_tex = Texture::from_image(mask, {.coverage = true});
+    SceneTree tree;
+    tree.root().emplace_child<Painter>([&](Canvas& c) {
+        c.draw_texture(*tex, {0, 0, 40, 40});                          // stretched: 20 px cells
+        c.draw_texture_tiled(*tex, {50, 0, 8, 8});                     // tiled at 2 px: 4 repeats
+        c.draw_texture(*tex, {60, 0, 40, 40}, {1, 1, 1, 0.5f});        // half transparent
+        c.draw_texture(*grey_tex, {0, 50, 10, 10}, {1, 0.5f, 1});      // grey, alpha 1, modulated
+        c.draw_texture(*mask_tex, {20, 50, 10, 10}, {1, 1, 0});        // coverage: yellow at half alpha
+    });
+    Image img = shoot(tree, {100, 60}, 100, 60, "textures");
+    struct Probe { const char* what; int x, y; Color want; };
+    const Probe probes[] = {
+        {"stretched top-left cell", 10, 10, {1, 0, 0}},
+        {"stretched bottom-right cell", 30, 30, {1, 1, 1}},
+        {"tile (0, 0)", 50, 0, {1, 0, 0}},
+        {"tile (1, 0)", 51, 0, {0, 1, 0}},
+        {"tile (2, 0): repeated", 52, 0, {1, 0, 0}},
+        {"tile (2, 1): repeated", 52, 1, {0, 0, 1}},
+        {"tile (3, 3)", 57, 7, {1, 1, 1}},
+        {"half transparent over black", 70, 10, {0.5f, 0, 0}},
+        {"grey modulated", 5, 55, {0.5f, 0.25f, 0.5f}},
+        {"coverage mask", 25, 55, {0.5f, 0.5f, 0}},
+    };
+    for (const auto& p : probes) expect_near(img.color_at(p.x, p.y), p.want, 0.03f, p.what);
+}

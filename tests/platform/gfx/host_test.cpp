@@ -7,6 +7,7 @@
 
 #include "platform/core/scene_tree.hpp"
 #include "platform/sdl/sdl_host.hpp"
+#include "platform/ui/gui.hpp"
 
 using namespace plat;
 
@@ -17,6 +18,9 @@ struct Record {
     std::vector<std::string> args;
     std::vector<InputEvent> seen;
     Vec2 resized, visible;
+    bool text_before = true, text_after = false;  // SDL text input around a text entry's focus
+    bool has_mixer = false;
+    bool fullscreen = false;  // after F11
     const InputEvent* find(InputEvent::Type t) const {
         for (auto& e : seen)
             if (e.type == t) return &e;
@@ -29,12 +33,27 @@ class Script : public Node {
 public:
     Script(Platform& p, Record& r) : Node("Script"), p_(p), r_(r) {
         r.args = p.app.user_args();
-        p.display.size_changed.connect(*this, [this] { r_.resized = p_.display.visible_size(); });
+        r.has_mixer = p.mixer != nullptr && p.gui != nullptr;
+        p.display.size_changed.connect(*this, [this] {
+            if (r_.resized == Vec2{}) r_.resized = p_.display.visible_size();
+        });
     }
     void process(double) override {
         ++frame_;
-        if (frame_ == 1) push_events();
-        r_.visible = p_.display.visible_size();
+        if (frame_ == 1) {
+            r_.text_before = SDL_IsTextInputActive();
+            p_.gui->text_input_wanted.emit(true);
+            r_.text_after = SDL_IsTextInputActive();
+            push_events();
+        }
+        if (frame_ == 2) {
+            r_.visible = p_.display.visible_size();
+            SDL_Event f11{};
+            f11.type = SDL_KEYDOWN;
+            f11.key.keysym.scancode = SDL_SCANCODE_F11;
+            push(f11);
+        }
+        if (frame_ == 3) r_.fullscreen = SDL_GetWindowFlags(SDL_GL_GetCurrentWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
         if (frame_ == 4) p_.app.quit(7);
     }
     void input(const InputEvent& e) override { r_.seen.push_back(e); }
@@ -100,9 +119,14 @@ TEST(GLHost, RunsTheGameAndTranslatesItsInput) {
     });
     EXPECT_EQ(status, 7);
     EXPECT_EQ(r.args, (std::vector<std::string>{"--dbg"}));
+    EXPECT_TRUE(r.has_mixer);
+    EXPECT_FALSE(r.text_before);
+    EXPECT_TRUE(r.text_after);
 
     const InputEvent* key = r.find(InputEvent::Type::Key);
     ASSERT_TRUE(key);
+    for (const auto& e : r.seen) EXPECT_NE(e.key, Key::F11) << "the fullscreen key is the host's";
+    EXPECT_TRUE(r.fullscreen);
     EXPECT_EQ(key->key, Key::Space);
     EXPECT_TRUE(key->pressed);
     EXPECT_EQ(key->mods, MOD_SHIFT);
