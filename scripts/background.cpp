@@ -5,6 +5,7 @@
 #include "platform/os/files.hpp"
 #include "platform/os/platform.hpp"
 #include "scripts/globals.hpp"
+#include "scripts/run_rng.hpp"  // mix_hash, the fixed integer hash of the film grain
 #include "scripts/save_data.hpp"
 #include "scripts/viking.hpp"
 
@@ -82,16 +83,6 @@ constexpr EmitterDef EMITTER_DEFS[CairnelBackground::EMITTERS] = {
      false, true, {1.0f, 0.55f, 0.12f, 0.85f}, {0.6f, 0.08f, 0.05f, 0.0f}},
     {"AutumnMist", 22, {480, 440}, {520, 50}, {0.62f, 0.3f, 0.32f, 0.1f}, 8, 20, 9.0f, {0, 0}, 30, 52, 16, false, true},
 };
-
-// A fixed integer hash (lowbias32) for the film grain.
-std::uint32_t grain_hash(std::uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
 
 // Ceiling lip depth at x; the highlight follows the first wave only.
 double lip_wave(double x) { return 72 + 26 * (0.5 + 0.5 * std::sin(0.043 * x + 1.7)); }
@@ -624,8 +615,8 @@ void CairnelBackground::draw_frame(plat::Canvas& c) const {
     if (g_.save_data.fx_high) {
         const std::uint32_t f = std::uint32_t(int(t_ / 0.12));
         for (std::uint32_t n = 0; n < 64; ++n) {
-            float x = float(grain_hash(73 * n + 131 * f) % 960);
-            float y = float(grain_hash(149 * n + 257 * f + 7) % 540);
+            float x = float(mix_hash(73 * n + 131 * f) % 960);
+            float y = float(mix_hash(149 * n + 257 * f + 7) % 540);
             c.draw_circle({x, y}, 1, {1, 1, 1, 0.045f});
         }
     }

@@ -343,9 +343,8 @@ TEST(Background, MissingTorchImageFallsBackToADrawnGlow) {
 
 // --- drawn looks ------------------------------------------------------------------------------
 
-#include "platform/gfx/gl/gl_renderer.hpp"
+#include "platform/gfx/gl_fixture.hpp"
 #include "platform/gfx/sprite.hpp"
-#include "platform/sdl/sdl_gl_window.hpp"
 
 namespace mirk {
 namespace {
@@ -372,21 +371,8 @@ const Look LOOKS[] = {
     {.name = "colorblind", .colorblind = true, .fx_high = false, .scroll = 2400},
 };
 
-class BackgroundGL : public testing::Test {
+class BackgroundGL : public gfxtest::GLFixture {
 protected:
-    static void SetUpTestSuite() {
-        window_ = plat::SdlGlWindow::create({.title = "looks", .width = 64, .height = 64, .visible = false, .vsync = false});
-        if (window_) renderer_ = std::make_unique<plat::GlRenderer>();
-    }
-    static void TearDownTestSuite() {
-        renderer_.reset();
-        window_.reset();
-    }
-    void SetUp() override {
-        ASSERT_TRUE(window_) << "no OpenGL ES 3.0 context (SDL_VIDEODRIVER=offscreen needs Mesa's EGL)";
-        ASSERT_TRUE(renderer_->ok());
-        renderer_->set_shader_time(0.0);
-    }
 
     // Renders a look after 1.5 s of frames at 60 per second.
     plat::Image render(const Look& look, int w, int h, bool& ok) {
@@ -416,13 +402,10 @@ protected:
         for (int i = 0; i < 90; ++i) world.tree.advance(1.0 / 60);
         plat::FrameRecording rec;
         rec.record(world.tree, {960, look.visible_h});
-        auto img = renderer_->render_to_image(rec, w, h);
+        auto img = renderer().render_to_image(rec, w, h);
         ok = bool(img);
         return img ? *img : plat::Image(w, h, 4);
     }
-
-    static inline std::unique_ptr<plat::SdlGlWindow> window_;
-    static inline std::unique_ptr<plat::GlRenderer> renderer_;
 };
 
 constexpr int REF_W = 320;  // reference pictures are a third of the frame's size
