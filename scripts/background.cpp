@@ -126,6 +126,7 @@ public:
     MistParticles(std::string name, plat::TextureRef puff) : Particles2D(std::move(name)), puff_(std::move(puff)) {}
     void draw(plat::Canvas& canvas) override {
         if (!puff_) return Particles2D::draw(canvas);
+        if (particles().empty()) advance(0);  // drawn before its first frame: pre-warm now
         canvas.push_transform(canvas.transform().inverse());
         for (const Particle& p : particles()) {
             if (!p.alive) continue;
@@ -171,13 +172,13 @@ CairnelBackground::CairnelBackground(const Globals& g) : Node2D("CairnelBackgrou
     sky_intensity_ = g.save_data.fx_high ? 1.0f : 0.7f;
     soft_disc_ = plat::Texture::from_image(make_soft_disc_image(), {.coverage = true});
 
-    if (auto path = g.platform.files.find_package(TORCH_LIGHT_PATH)) torch_image_ = plat::Texture::load(path->string());
-    if (!torch_image_) {
-        if (!g.platform.files.find_package(TORCH_LIGHT_PATH))
-            std::fprintf(stderr, "mirkhaven: torch light image %s not found; torches light with a drawn glow\n",
-                         TORCH_LIGHT_PATH);
-        torch_image_ = g.viking.glow_texture();
+    if (auto path = g.platform.files.find_package(TORCH_LIGHT_PATH)) {
+        torch_image_ = plat::Texture::load(path->string());  // a bad file reports itself
+    } else {
+        std::fprintf(stderr, "mirkhaven: torch light image %s not found; torches light with a drawn glow\n",
+                     TORCH_LIGHT_PATH);
     }
+    if (!torch_image_) torch_image_ = g.viking.glow_texture();
     for (int k = 0; k < TORCH_LIGHTS; ++k) {
         auto* l = emplace_child<plat::PointLight2D>("TorchLight" + std::to_string(k));
         l->texture = torch_image_;
@@ -297,14 +298,19 @@ void CairnelBackground::set_portrait_fill(float above, float below) {
     sky_rect_ = {0, -above_, 960, 230 + above_};
 }
 
-std::vector<float> CairnelBackground::visible_torches() const {
-    std::vector<float> xs;
+CairnelBackground::Torches CairnelBackground::torches() const {
+    Torches out;
     double ox = parallax_offset(scroll, TORCHES.k, TORCHES.period);
     for (int i = TORCHES.first; i <= TORCHES.last; ++i) {
         double x = ox + i * TORCHES.period + TORCHES.period / 2;
-        if (x > -60 && x < 1020) xs.push_back(float(x));
+        if (x > -60 && x < 1020) out.x[out.count++] = float(x);
     }
-    return xs;
+    return out;
+}
+
+std::vector<float> CairnelBackground::visible_torches() const {
+    Torches t = torches();
+    return {t.begin(), t.end()};
 }
 
 void CairnelBackground::process(double delta) {
@@ -324,16 +330,16 @@ void CairnelBackground::process(double delta) {
     sky_.set_param("blood", float(blend_));
     sky_.set_param("time", float(t_));
 
-    std::vector<float> xs = visible_torches();
+    const Torches xs = torches();
     for (int k = 0; k < TORCH_LIGHTS; ++k) {
         plat::PointLight2D& l = *lights_[k];
         plat::Particles2D& embers = *torch_embers_[k];
-        if (k >= int(xs.size())) {
+        if (k >= xs.count) {
             l.hide();
             embers.set_emitting(false);
             continue;
         }
-        double x = xs[k], fl = flicker(t_, x);
+        double x = xs.x[k], fl = flicker(t_, x);
         double w = 0.5 + 0.5 * std::sin(5.3 * t_ + 1.3 * 0.37 * x);
         l.show();
         l.position = {float(x), 294};
@@ -541,7 +547,7 @@ void CairnelBackground::draw_floor(plat::Canvas& c) const {
 
 void CairnelBackground::draw_torches(plat::Canvas& c) const {
     const double t = t_;
-    const std::vector<float> xs = visible_torches();
+    const Torches xs = torches();
     // Brackets first, then every soft glow, then the hard flame cores and sparks: the
     // torches lie too far apart to overlap, and the floor pools lie clear of the flames,
     // so this order draws the same picture with the fewest changes of state.

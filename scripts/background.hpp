@@ -75,6 +75,14 @@ protected:
     void process(double delta) override;
 
 private:
+    /// Screen x of the torches in view (at most as many as copies), without allocating.
+    struct Torches {
+        std::array<float, 5> x{};
+        int count = 0;
+        const float* begin() const { return x.data(); }
+        const float* end() const { return x.data() + count; }
+    };
+    Torches torches() const;
     void draw_sky(plat::Canvas& c) const;
     void draw_rock(plat::Canvas& c) const;
     void draw_ceiling(plat::Canvas& c) const;
