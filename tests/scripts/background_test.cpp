@@ -343,6 +343,8 @@ TEST(Background, MissingTorchImageFallsBackToADrawnGlow) {
 
 // --- drawn looks ------------------------------------------------------------------------------
 
+#include <fstream>
+
 #include "platform/gfx/gl_fixture.hpp"
 #include "platform/gfx/sprite.hpp"
 
@@ -484,6 +486,37 @@ TEST_F(BackgroundGL, AFlatSkyDoesNotPassForTheAurora) {
     // The flat sky is the dark night colour, not a white hole.
     plat::Color sky = img.color_at(REF_W / 2, 150 * REF_W / 960);
     EXPECT_LT(sky.r + sky.g + sky.b, 0.3f);
+}
+
+// A sky shader that does not compile names its file and line once, and the sky is the flat
+// night colour from the first frame on (never a white hole).
+TEST_F(BackgroundGL, ABrokenSkyShaderNamesItsLineAndTheSkyStaysDark) {
+    const auto root = test::package_without("broken-sky", "shaders/aurora.glsl");
+    {
+        std::ofstream f(root / "shaders/aurora.glsl");
+        f << "uniform float blood;\nvoid main() {\n    frag_color = vec4(undeclared_thing, 1.0);\n}\n";
+    }
+    PresentWorld world("broken-sky", root);
+    auto* layer = world.tree.root().emplace_child<plat::CanvasLayer>("World");
+    layer->lit = true;
+    layer->emplace_child<CairnelBackground>(world.globals);
+    world.tree.advance(1.0 / 60);
+    testing::internal::CaptureStderr();
+    plat::Image first, second;
+    for (plat::Image* img : {&first, &second}) {
+        plat::FrameRecording rec;
+        rec.record(world.tree, {960, 540});
+        auto got = renderer().render_to_image(rec, 480, 270);
+        ASSERT_TRUE(got);
+        *img = *got;
+    }
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("aurora.glsl:3"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    for (const plat::Image* img : {&first, &second}) {
+        plat::Color sky = img->color_at(240, 75);
+        EXPECT_LT(sky.r + sky.g + sky.b, 0.3f);
+    }
 }
 
 }  // namespace
