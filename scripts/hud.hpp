@@ -11,6 +11,8 @@
 #include "platform/gfx/canvas_item.hpp"
 #include "scripts/globals.hpp"
 
+namespace plat { class Button; class Control; class Label; class Panel; class ProgressBar; class VBox; }
+
 namespace mirk {
 
 class CairnelHUD : public plat::CanvasLayer {
@@ -19,8 +21,15 @@ public:
     static constexpr double BANNER_TIME = 1.4;
     static constexpr double NOTE_TIME = 2.2;
     static constexpr double WHISPER_TIME = 6.0;
+    /// The chase meter pulses from this value up.
+    static constexpr double PULSE_FROM = 70.0;
+    /// Touch buttons: large from this visible height up (tall, portrait windows).
+    static constexpr float TALL_WINDOW = 1000.0f;
+    static constexpr plat::Vec2 TOUCH_SMALL{150, 92};
+    static constexpr plat::Vec2 TOUCH_LARGE{190, 116};
 
     explicit CairnelHUD(const Globals& g);
+    ~CairnelHUD() override;
 
     /// Score text "%d m".
     void set_score(long long m);
@@ -73,11 +82,40 @@ public:
     const std::vector<std::string>& notes() const { return note_log_; }
     const std::vector<std::string>& whispers() const { return whisper_log_; }
 
+    // --- the drawn elements (tests, the screenshot tour) ----------------------------------
+    plat::Label& score_label() const { return *score_; }
+    plat::Label& best_label() const { return *best_; }
+    plat::Panel& pip(int i) const { return *pips_[i]; }
+    plat::Label& meter_caption() const { return *meter_caption_; }
+    plat::ProgressBar& meter() const { return *meter_; }
+    plat::Label& warning_label() const { return *warning_; }
+    plat::Label& salt_label() const { return *salt_; }
+    plat::Label& shards_label() const { return *shards_; }
+    plat::Label& charm_label() const { return *charm_; }
+    plat::Label& banner_label() const { return *banner_; }
+    plat::Label& line_label() const { return *line_; }
+    plat::Button& slide_button() const { return *slide_; }
+    plat::Button& jump_button() const { return *jump_; }
+    plat::Button& pause_button() const { return *pause_; }
+    plat::VBox& top_left() const { return *top_left_; }
+    plat::VBox& top_center() const { return *top_center_; }
+    plat::VBox& top_right() const { return *top_right_; }
+    /// The safe-area insets measured when the display was built (0 when 1 px or less).
+    float top_inset() const { return top_inset_; }
+    float bottom_inset() const { return bottom_inset_; }
+    /// Banner and message line opacity now.
+    float banner_opacity() const;
+    float line_opacity() const;
+
 protected:
     void process(double dt) override;
 
 private:
     static void keep(std::vector<std::string>& log, const std::string& text);
+    void build();
+    void measure_safe_area();
+    void fit_touch();
+    void set_pip_style(int i, bool spent);
 
     const Globals& g_;
     std::string score_text_ = "0 m", best_text_ = "BEST 0 m", shards_text_ = "SHARDS 0", charm_text_;
@@ -89,6 +127,19 @@ private:
     bool salt_visible_ = false;
     bool touch_visible_ = false;
     std::vector<std::string> banner_log_, note_log_, whisper_log_;
+
+    bool colorblind_applied_ = false;
+    double pulse_t_ = 0.0;
+    bool stretched_ = false;
+    float top_inset_ = 0, bottom_inset_ = 0;
+    plat::Label *score_ = nullptr, *best_ = nullptr, *pips_caption_ = nullptr;
+    plat::Panel* pips_[3] = {};
+    plat::Label *meter_caption_ = nullptr, *warning_ = nullptr, *salt_ = nullptr;
+    plat::ProgressBar* meter_ = nullptr;
+    plat::Label *shards_ = nullptr, *charm_ = nullptr, *banner_ = nullptr, *line_ = nullptr;
+    plat::Button *slide_ = nullptr, *jump_ = nullptr, *pause_ = nullptr;
+    plat::VBox *top_left_ = nullptr, *top_center_ = nullptr, *top_right_ = nullptr;
+    plat::Color line_tint_ = plat::Color::white();
 };
 
 }  // namespace mirk
