@@ -61,15 +61,8 @@ public:
 
 class NullApp : public plat::AppControl {
 public:
-    std::vector<std::string> args;
-    const std::vector<std::string>& user_args() const override { return args; }
     void print_line(const std::string&) override {}
-    void quit(int s) override { status = s; quit_ = true; }
-    bool quit_requested() const override { return quit_; }
-    int exit_status() const override { return status; }
     std::string os_name() const override { return "linux"; }
-    int status = 0;
-    bool quit_ = false;
 };
 
 // Scratch folders live under one folder per process (ctest runs the cases of a program
