@@ -5,6 +5,7 @@
 #include "platform/os/files.hpp"
 #include "platform/os/platform.hpp"
 #include "scripts/globals.hpp"
+#include "scripts/run_rng.hpp"  // mix_hash, the fixed integer hash of the film grain
 #include "scripts/save_data.hpp"
 #include "scripts/viking.hpp"
 
@@ -83,16 +84,6 @@ constexpr EmitterDef EMITTER_DEFS[CairnelBackground::EMITTERS] = {
     {"AutumnMist", 22, {480, 440}, {520, 50}, {0.62f, 0.3f, 0.32f, 0.1f}, 8, 20, 9.0f, {0, 0}, 30, 52, 16, false, true},
 };
 
-// A fixed integer hash (lowbias32) for the film grain.
-std::uint32_t grain_hash(std::uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
-
 // Ceiling lip depth at x; the highlight follows the first wave only.
 double lip_wave(double x) { return 72 + 26 * (0.5 + 0.5 * std::sin(0.043 * x + 1.7)); }
 double lip_depth(double x) { return lip_wave(x) + 14 * (0.5 + 0.5 * std::sin(0.11 * x + 0.4)); }
@@ -103,20 +94,29 @@ bool is_pit(const Rect2& r) {
            std::isfinite(r.size.y) && r.size.x > 0;
 }
 
-// A glow disc with a soft rim: four nested discs from r down to 0.55 r, each with a
-// third of the alpha, so it holds about the light of one flat disc (a little more at
-// the centre, less at the rim) while the rim fades instead of ending in a hard ring.
-// `squash` flattens it vertically.
-void soft_disc(plat::Canvas& c, Vec2 centre, float r, Color col, float squash = 1.0f) {
-    constexpr float STEPS[4] = {1.0f, 0.85f, 0.7f, 0.55f};
-    const Color part = col.with_alpha(col.a / 3.0f);
-    for (float k : STEPS) {
-        if (squash == 1.0f) {
-            c.draw_circle(centre, r * k, part);
-        } else {
-            c.draw_ellipse(centre, Vec2{r * k, r * k * squash}, part, 40);
+// The glows of the torches and the moon are discs with a soft rim: full strength out
+// to 0.55 of the radius, then fading to nothing at the rim, so a halo never ends in a
+// hard ring. One textured quad each (the disc image below); the centre is half again
+// as strong as a flat disc's, which keeps the light of one.
+constexpr int SOFT_DISC_SIZE = 128;
+constexpr float SOFT_DISC_GAIN = 1.5f;
+
+plat::Image make_soft_disc_image() {
+    plat::Image img(SOFT_DISC_SIZE, SOFT_DISC_SIZE, 1);
+    const double half = SOFT_DISC_SIZE / 2.0;
+    for (int y = 0; y < SOFT_DISC_SIZE; ++y)
+        for (int x = 0; x < SOFT_DISC_SIZE; ++x) {
+            double dx = (x + 0.5 - half) / half, dy = (y + 0.5 - half) / half;
+            double d = std::sqrt(dx * dx + dy * dy);
+            double t = plat::clamp((d - 0.55) / 0.45, 0.0, 1.0);
+            *img.at(x, y) = std::uint8_t(std::lround(255 * (1 - t * t * (3 - 2 * t))));
         }
-    }
+    return img;
+}
+
+void soft_disc(plat::Canvas& c, const plat::Texture& disc, Vec2 centre, float r, Color col, float squash = 1.0f) {
+    c.draw_texture(disc, {centre.x - r, centre.y - r * squash, 2 * r, 2 * r * squash},
+                   col.with_alpha(std::min(1.0f, col.a * SOFT_DISC_GAIN)));
 }
 
 // Mist drawn as soft puffs of the kit's glow image instead of hard squares; the
@@ -126,6 +126,7 @@ public:
     MistParticles(std::string name, plat::TextureRef puff) : Particles2D(std::move(name)), puff_(std::move(puff)) {}
     void draw(plat::Canvas& canvas) override {
         if (!puff_) return Particles2D::draw(canvas);
+        if (particles().empty()) advance(0);  // drawn before its first frame: pre-warm now
         canvas.push_transform(canvas.transform().inverse());
         for (const Particle& p : particles()) {
             if (!p.alive) continue;
@@ -169,14 +170,15 @@ double CairnelBackground::flicker(double t, double x) {
 
 CairnelBackground::CairnelBackground(const Globals& g) : Node2D("CairnelBackground"), g_(g) {
     sky_intensity_ = g.save_data.fx_high ? 1.0f : 0.7f;
+    soft_disc_ = plat::Texture::from_image(make_soft_disc_image(), {.coverage = true});
 
-    if (auto path = g.platform.files.find_package(TORCH_LIGHT_PATH)) torch_image_ = plat::Texture::load(path->string());
-    if (!torch_image_) {
-        if (!g.platform.files.find_package(TORCH_LIGHT_PATH))
-            std::fprintf(stderr, "mirkhaven: torch light image %s not found; torches light with a drawn glow\n",
-                         TORCH_LIGHT_PATH);
-        torch_image_ = g.viking.glow_texture();
+    if (auto path = g.platform.files.find_package(TORCH_LIGHT_PATH)) {
+        torch_image_ = plat::Texture::load(path->string());  // a bad file reports itself
+    } else {
+        std::fprintf(stderr, "mirkhaven: torch light image %s not found; torches light with a drawn glow\n",
+                     TORCH_LIGHT_PATH);
     }
+    if (!torch_image_) torch_image_ = g.viking.glow_texture();
     for (int k = 0; k < TORCH_LIGHTS; ++k) {
         auto* l = emplace_child<plat::PointLight2D>("TorchLight" + std::to_string(k));
         l->texture = torch_image_;
@@ -192,7 +194,10 @@ CairnelBackground::CairnelBackground(const Globals& g) : Node2D("CairnelBackgrou
         occluders_[k] = o;
     }
 
-    for (int e = 0; e < EMITTERS; ++e) {
+    // Drawn grouped by how the renderer draws them (lit squares, lit puffs, glowing
+    // squares); the order among translucent motes makes no visible difference.
+    constexpr Emitter DRAW_ORDER[EMITTERS] = {DUST, SNOW, LOW_MIST, AUTUMN_MIST, EMBERS, AUTUMN_EMBERS};
+    for (Emitter e : DRAW_ORDER) {
         const EmitterDef& d = EMITTER_DEFS[e];
         const bool mist = e == LOW_MIST || e == AUTUMN_MIST;
         plat::Particles2D* p = mist ? emplace_child<MistParticles>(d.name, g.viking.glow_texture())
@@ -248,6 +253,38 @@ CairnelBackground::CairnelBackground(const Globals& g) : Node2D("CairnelBackgrou
     set_portrait_fill(0, 0);
 }
 
+void CairnelBackground::mirror_lights_into(plat::Node& layer_node) {
+    for (int k = 0; k < TORCH_LIGHTS; ++k) {
+        auto* l = layer_node.emplace_child<plat::PointLight2D>("TorchLightMirror" + std::to_string(k));
+        mirrors_.push_back({l, l->life(), k});
+    }
+    for (int k = 0; k < PILLAR_OCCLUDERS; ++k) {
+        auto* o = layer_node.emplace_child<plat::LightOccluder2D>("PillarOccluderMirror" + std::to_string(k));
+        o->polygon = occluders_[k]->polygon;
+        mirrors_.push_back({o, o->life(), TORCH_LIGHTS + k});
+    }
+    sync_mirrors();
+}
+
+void CairnelBackground::sync_mirrors() {
+    for (Mirror& m : mirrors_) {
+        const int k = m.source;
+        if (m.life.expired()) continue;
+        const plat::Node2D& src = k < TORCH_LIGHTS ? static_cast<const plat::Node2D&>(*lights_[k])
+                                                   : static_cast<const plat::Node2D&>(*occluders_[k - TORCH_LIGHTS]);
+        m.node->position = src.position;
+        m.node->visible = src.visible;
+        if (auto* l = dynamic_cast<plat::PointLight2D*>(m.node)) {
+            const plat::PointLight2D& from = *lights_[k];
+            l->texture = from.texture;
+            l->texture_scale = from.texture_scale;
+            l->color = from.color;
+            l->energy = from.energy;
+            l->shadows = from.shadows;
+        }
+    }
+}
+
 void CairnelBackground::seed_particles(std::uint64_t seed) {
     for (auto* p : emitters_) p->seed(seed++);
     for (auto* p : torch_embers_) p->seed(seed++);
@@ -261,14 +298,19 @@ void CairnelBackground::set_portrait_fill(float above, float below) {
     sky_rect_ = {0, -above_, 960, 230 + above_};
 }
 
-std::vector<float> CairnelBackground::visible_torches() const {
-    std::vector<float> xs;
+CairnelBackground::Torches CairnelBackground::torches() const {
+    Torches out;
     double ox = parallax_offset(scroll, TORCHES.k, TORCHES.period);
     for (int i = TORCHES.first; i <= TORCHES.last; ++i) {
         double x = ox + i * TORCHES.period + TORCHES.period / 2;
-        if (x > -60 && x < 1020) xs.push_back(float(x));
+        if (x > -60 && x < 1020) out.x[out.count++] = float(x);
     }
-    return xs;
+    return out;
+}
+
+std::vector<float> CairnelBackground::visible_torches() const {
+    Torches t = torches();
+    return {t.begin(), t.end()};
 }
 
 void CairnelBackground::process(double delta) {
@@ -288,16 +330,16 @@ void CairnelBackground::process(double delta) {
     sky_.set_param("blood", float(blend_));
     sky_.set_param("time", float(t_));
 
-    std::vector<float> xs = visible_torches();
+    const Torches xs = torches();
     for (int k = 0; k < TORCH_LIGHTS; ++k) {
         plat::PointLight2D& l = *lights_[k];
         plat::Particles2D& embers = *torch_embers_[k];
-        if (k >= int(xs.size())) {
+        if (k >= xs.count) {
             l.hide();
             embers.set_emitting(false);
             continue;
         }
-        double x = xs[k], fl = flicker(t_, x);
+        double x = xs.x[k], fl = flicker(t_, x);
         double w = 0.5 + 0.5 * std::sin(5.3 * t_ + 1.3 * 0.37 * x);
         l.show();
         l.position = {float(x), 294};
@@ -312,6 +354,7 @@ void CairnelBackground::process(double delta) {
     double mid = parallax_offset(scroll, PILLARS.k, PILLARS.period);
     for (int k = 0; k < PILLAR_OCCLUDERS; ++k)
         occluders_[k]->position = {float(mid + (k - 1) * PILLARS.period + PILLARS.period / 2), 0};
+    if (!mirrors_.empty()) sync_mirrors();
 }
 
 // --- drawing --------------------------------------------------------------------------------
@@ -319,7 +362,10 @@ void CairnelBackground::process(double delta) {
 void CairnelBackground::draw(plat::Canvas& c) {
     draw_sky(c);
     if (below_ > 0) c.draw_rect({0, 540, 960, below_}, LOWER_BAND);
-    c.draw_rect({0, 200, 960, 340}, BACK_WALL);
+    // The back wall spans (0, 200) to the bottom, but the strata and the floor cover all of
+    // it except the two gaps between the bands: only those are filled.
+    c.draw_rect({0, BANDS[0].top + BANDS[0].height, 960, BANDS[1].top - BANDS[0].top - BANDS[0].height}, BACK_WALL);
+    c.draw_rect({0, BANDS[1].top + BANDS[1].height, 960, BANDS[2].top - BANDS[1].top - BANDS[1].height}, BACK_WALL);
     draw_rock(c);
     draw_ceiling(c);
     draw_floor(c);
@@ -332,23 +378,34 @@ void CairnelBackground::draw(plat::Canvas& c) {
 void CairnelBackground::draw_sky(plat::Canvas& c) const {
     c.set_lit(false);
     if (sky_.shader && !sky_.shader->failed) {
+        // The ceiling (y < 72) and the back wall (y >= 200) always cover the frame's part of the
+        // sky, so the shader only runs where it can be seen: the gap, and the band above the
+        // frame in a taller window.
+        const float top = above_ > 0 ? -above_ : 72.0f;
+        c.push_clip({0, top, 960, SKY_H - top});
         c.draw_shader_rect(sky_, sky_rect_, FLAT_SKY);
+        c.pop_clip();
     } else {
         c.draw_rect(sky_rect_, FLAT_SKY);
     }
     c.set_lit(true);
 }
 
+// Lit rock and unlit glows alternate as little as the picture allows: copies of one
+// layer never overlap each other, so all of a layer's rock is drawn before all of its
+// glowing marks (each switch between lit and unlit costs the renderer a batch).
 void CairnelBackground::draw_rock(plat::Canvas& c) const {
     const double t = t_;
     // Strata bands, each with faint cross runes that ride its own parallax.
+    c.set_lit(true);
+    for (const Band& band : BANDS) {
+        c.draw_rect({0, band.top, 960, band.height}, band.color);
+        c.draw_line({0, band.top}, {960, band.top}, STRATA_EDGE, 2);
+    }
+    c.set_lit(false);
     for (int b = 0; b < 3; ++b) {
         const Band& band = BANDS[b];
         const Layer& L = STRATA[b];
-        c.set_lit(true);
-        c.draw_rect({0, band.top, 960, band.height}, band.color);
-        c.draw_line({0, band.top}, {960, band.top}, STRATA_EDGE, 2);
-        c.set_lit(false);
         double ox = parallax_offset(scroll, L.k, L.period);
         for (int i = L.first; i <= L.last; ++i) {
             double bx = ox + i * L.period + L.period / 2;
@@ -364,6 +421,7 @@ void CairnelBackground::draw_rock(plat::Canvas& c) const {
 
     // Far mounds: half-ellipses with a faintly glowing seam.
     double ox = parallax_offset(scroll, MOUNDS.k, MOUNDS.period);
+    c.set_lit(true);
     for (int i = MOUNDS.first; i <= MOUNDS.last; ++i) {
         double cx = ox + i * MOUNDS.period + MOUNDS.period / 2;
         std::array<Vec2, 13> pts;
@@ -371,25 +429,29 @@ void CairnelBackground::draw_rock(plat::Canvas& c) const {
             double a = plat::PI * s / 12;
             pts[s] = {float(cx + 230 * std::cos(a)), float(470 - 300 * std::sin(a))};
         }
-        c.set_lit(true);
         c.draw_polygon(pts, MOUND);
-        c.set_lit(false);
-        c.draw_line({float(cx), 170}, {float(cx), 470}, {0.55f, 0.08f, 0.1f, float(0.16 + 0.08 * std::sin(1.3 * t + i))},
-                    3);
+    }
+    c.set_lit(false);
+    for (int i = MOUNDS.first; i <= MOUNDS.last; ++i) {
+        float cx = float(ox + i * MOUNDS.period + MOUNDS.period / 2);
+        c.draw_line({cx, 170}, {cx, 470}, {0.55f, 0.08f, 0.1f, float(0.16 + 0.08 * std::sin(1.3 * t + i))}, 3);
     }
 
     // Mid pillars with their carved, pulsing runes.
     ox = parallax_offset(scroll, PILLARS.k, PILLARS.period);
+    c.set_lit(true);
     for (int i = PILLARS.first; i <= PILLARS.last; ++i) {
         float px = float(ox + i * PILLARS.period + PILLARS.period / 2);
-        long long gi = copy_id(scroll, PILLARS.k, PILLARS.period, i);
-        c.set_lit(true);
         c.draw_rect({px - 22, 130, 44, 332}, SHAFT);
         c.draw_rect({px + 8, 130, 14, 332}, SHAFT_SHADE);
         c.draw_rect({px - 22, 130, 8, 332}, SHAFT_LIT);
         c.draw_rect({px - 30, 118, 60, 18}, CAPITAL);
         c.draw_rect({px - 30, 452, 60, 16}, CAPITAL);
-        c.set_lit(false);
+    }
+    c.set_lit(false);
+    for (int i = PILLARS.first; i <= PILLARS.last; ++i) {
+        float px = float(ox + i * PILLARS.period + PILLARS.period / 2);
+        long long gi = copy_id(scroll, PILLARS.k, PILLARS.period, i);
         float ry = float(200 + plat::mod_floor(53 * gi, 180));
         Color rune{1.0f, 0.18f, 0.22f, float(0.62 + 0.3 * std::sin(2 * t + 1.7 * double(gi)))};
         c.draw_line({px - 10, ry}, {px + 10, ry}, rune, 3);
@@ -401,7 +463,8 @@ void CairnelBackground::draw_rock(plat::Canvas& c) const {
 
 void CairnelBackground::draw_ceiling(plat::Canvas& c) const {
     c.set_lit(true);
-    c.draw_rect({0, 0, 960, 72}, CEILING);
+    // The ceiling's band (0, 0) to y = 72 is part of the lip polygon, which is closed along
+    // the top edge, so one polygon paints both.
     std::array<Vec2, 27> lip;
     std::array<Vec2, 25> edge;
     for (int j = 0; j <= 24; ++j) {
@@ -456,17 +519,26 @@ void CairnelBackground::draw_floor(plat::Canvas& c) const {
     }
 
     // Pits cut the floor with a jagged edge and glow faintly at the bottom.
+    auto on_screen = [&](const Rect2& pit, double& sx0, double& sx1) {
+        if (!is_pit(pit)) return false;
+        sx0 = pit.position.x - scroll;
+        sx1 = sx0 + pit.size.x;
+        return !(sx1 < -40 || sx0 > 1000);
+    };
+    c.set_lit(true);
     for (const Rect2& pit : gap_worlds) {
-        if (!is_pit(pit)) continue;
-        double w = pit.size.x;
-        double sx0 = pit.position.x - scroll, sx1 = sx0 + w;
-        if (sx1 < -40 || sx0 > 1000) continue;
+        double sx0, sx1;
+        if (!on_screen(pit, sx0, sx1)) continue;
+        const double w = pit.size.x;
         const Vec2 cut[7] = {{float(sx0), 462},           {float(sx0 + 0.25 * w), 492}, {float(sx0 + 0.55 * w), 474},
                              {float(sx0 + 0.8 * w), 498}, {float(sx1), 462},            {float(sx1), 540},
                              {float(sx0), 540}};
-        c.set_lit(true);
         c.draw_polygon(cut, Color::black());
-        c.set_lit(false);
+    }
+    c.set_lit(false);
+    for (const Rect2& pit : gap_worlds) {
+        double sx0, sx1;
+        if (!on_screen(pit, sx0, sx1)) continue;
         c.draw_line({float(sx0 + 10), 528}, {float(sx1 - 10), 528},
                     accent.with_alpha(float(0.3 + 0.18 * std::sin(2.4 * t + 0.05 * sx0))), 4);
     }
@@ -475,19 +547,33 @@ void CairnelBackground::draw_floor(plat::Canvas& c) const {
 
 void CairnelBackground::draw_torches(plat::Canvas& c) const {
     const double t = t_;
-    for (float xf : visible_torches()) {
+    const Torches xs = torches();
+    // Brackets first, then every soft glow, then the hard flame cores and sparks: the
+    // torches lie too far apart to overlap, and the floor pools lie clear of the flames,
+    // so this order draws the same picture with the fewest changes of state.
+    c.set_lit(true);
+    for (float x : xs) {
+        c.draw_line({x, 344}, {x, 306}, BRACKET, 5);
+        c.draw_line({x, 344}, {x + 14, 358}, BRACKET, 4);
+    }
+    c.set_lit(false);
+    for (float x : xs) {
+        const float fl = float(flicker(t, x));
+        const Vec2 flame{x, 300 - 6 * fl}, pool{x, 472};
+        soft_disc(c, *soft_disc_, {x, 280}, 150 * fl, {1.0f, 0.45f, 0.12f, 0.045f});
+        soft_disc(c, *soft_disc_, {x, 280}, 105 * fl, {1.0f, 0.48f, 0.14f, 0.06f});
+        soft_disc(c, *soft_disc_, flame, 60 * fl, {1.0f, 0.45f, 0.12f, 0.1f});
+        soft_disc(c, *soft_disc_, flame, 44 * fl, {1.0f, 0.48f, 0.13f, 0.16f});
+        soft_disc(c, *soft_disc_, flame, 26 * fl, {1.0f, 0.58f, 0.18f, 0.4f});
+        // The pool of light on the floor, squashed to 0.3 of its height.
+        soft_disc(c, *soft_disc_, pool, 96 * fl, {1.0f, 0.5f, 0.16f, 0.1f}, 0.3f);
+        soft_disc(c, *soft_disc_, pool, 62 * fl, {1.0f, 0.56f, 0.22f, 0.14f}, 0.3f);
+        soft_disc(c, *soft_disc_, pool, 34 * fl, {1.0f, 0.62f, 0.28f, 0.14f}, 0.3f);
+    }
+    for (float xf : xs) {
         const double x = xf;
         const float fl = float(flicker(t, x));
-        c.set_lit(true);
-        c.draw_line({xf, 344}, {xf, 306}, BRACKET, 5);
-        c.draw_line({xf, 344}, {xf + 14, 358}, BRACKET, 4);
-        c.set_lit(false);
-        soft_disc(c, {xf, 280}, 150 * fl, {1.0f, 0.45f, 0.12f, 0.045f});
-        soft_disc(c, {xf, 280}, 105 * fl, {1.0f, 0.48f, 0.14f, 0.06f});
-        Vec2 flame{xf, 300 - 6 * fl};
-        soft_disc(c, flame, 60 * fl, {1.0f, 0.45f, 0.12f, 0.1f});
-        soft_disc(c, flame, 44 * fl, {1.0f, 0.48f, 0.13f, 0.16f});
-        soft_disc(c, flame, 26 * fl, {1.0f, 0.58f, 0.18f, 0.4f});
+        const Vec2 flame{xf, 300 - 6 * fl};
         c.draw_circle(flame, 14 * fl, {1.0f, 0.74f, 0.28f, 0.85f});
         c.draw_circle(flame + Vec2{0, -3}, 6 * fl, {1.0f, 0.95f, 0.75f, 1.0f});
         for (int s = 0; s < 4; ++s) {
@@ -495,11 +581,6 @@ void CairnelBackground::draw_torches(plat::Canvas& c) const {
             Vec2 p{float(x + std::sin(3 * t + 2.1 * s) * (6 + 0.25 * h)), float(290 - h)};
             c.draw_circle(p, 1.8f, {1.0f, 0.55f, 0.16f, float(0.7 * plat::clamp(1 - h / 120, 0.0, 1.0))});
         }
-        // The pool of light on the floor, squashed to 0.3 of its height.
-        const Vec2 pool{xf, 472};
-        soft_disc(c, pool, 96 * fl, {1.0f, 0.5f, 0.16f, 0.1f}, 0.3f);
-        soft_disc(c, pool, 62 * fl, {1.0f, 0.56f, 0.22f, 0.14f}, 0.3f);
-        soft_disc(c, pool, 34 * fl, {1.0f, 0.62f, 0.28f, 0.14f}, 0.3f);
     }
     c.set_lit(true);
 }
@@ -517,8 +598,8 @@ void CairnelBackground::draw_moon(plat::Canvas& c) const {
         tint = {0.9f, 0.08f, 0.1f};
         c.draw_rect({0, 0, 960, 540}, {0.55f, 0.06f, 0.08f, float(0.05 + 0.02 * std::sin(1.3 * t))});
     }
-    soft_disc(c, {780, y}, 64 * p * g, {0.75f, 0.08f, 0.1f, 0.14f});
-    soft_disc(c, {780, y}, 44 * p * g, {0.78f, 0.09f, 0.11f, 0.28f});
+    soft_disc(c, *soft_disc_, {780, y}, 64 * p * g, {0.75f, 0.08f, 0.1f, 0.14f});
+    soft_disc(c, *soft_disc_, {780, y}, 44 * p * g, {0.78f, 0.09f, 0.11f, 0.28f});
     c.draw_circle({780, y}, 30 * g, tint.with_alpha(0.92f));
     c.draw_circle({780 - 9, y - 7}, 22 * g, {0.62f, 0.07f, 0.09f, 0.55f});
     if (halloween) {
@@ -540,8 +621,8 @@ void CairnelBackground::draw_frame(plat::Canvas& c) const {
     if (g_.save_data.fx_high) {
         const std::uint32_t f = std::uint32_t(int(t_ / 0.12));
         for (std::uint32_t n = 0; n < 64; ++n) {
-            float x = float(grain_hash(73 * n + 131 * f) % 960);
-            float y = float(grain_hash(149 * n + 257 * f + 7) % 540);
+            float x = float(mix_hash(73 * n + 131 * f) % 960);
+            float y = float(mix_hash(149 * n + 257 * f + 7) % 540);
             c.draw_circle({x, y}, 1, {1, 1, 1, 0.045f});
         }
     }

@@ -24,6 +24,7 @@
 #include "platform/os/clock.hpp"
 #include "scripts/op_result.hpp"
 #include "scripts/save_data_tables.hpp"
+#include "scripts/web_bridge.hpp"
 
 namespace plat {
 class Files;
@@ -37,7 +38,6 @@ inline constexpr std::string_view SAVE_FILE = "mirkhaven_save.json";
 inline constexpr int SAVE_VERSION = 2;
 inline constexpr std::string_view EVENTS_FILE = "data/events.json";
 inline constexpr std::string_view RUNE_CODES_FILE = "data/rune_codes.json";
-inline constexpr std::string_view WEB_PROGRESS_KEY = "skelkin";  ///< page storage key of the exported record
 inline constexpr double BRIGHTNESS_MIN = 0.55, BRIGHTNESS_MAX = 1.2;
 inline constexpr int STREAK_MAX_BETWEEN_CLAIMS = 29;  ///< `daily_streak` between claims is 0..29
 /// Whole numbers read from a file are kept within 0..WHOLE_MAX, so sums never overflow.
@@ -362,7 +362,7 @@ private:
 
     plat::Files& files_;
     plat::Clock& clock_;
-    plat::WebHost* web_;
+    mutable WebBridge web_;  ///< the page's progress store (does nothing outside a page)
     std::mt19937_64 rng_;
     std::uint64_t save_count_ = 0;
     mutable std::optional<std::vector<GameEvent>> calendar_;      ///< read once per program run

@@ -208,10 +208,7 @@ std::string SaveData::build_ecosystem_json() const {
 }
 
 void SaveData::mirror_to_web() const {
-    if (!web_) return;
-    // Both texts enter the script only as JSON string literals; a page error is ignored.
-    web_->eval("try{window.localStorage.setItem(" + plat::js_string_literal(WEB_PROGRESS_KEY) + "," +
-               plat::js_string_literal(build_ecosystem_json()) + ");}catch(e){}");
+    if (web_.in_page()) web_.store_progress(build_ecosystem_json());
 }
 
 // ------------------------------------------------------------------ settings values

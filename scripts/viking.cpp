@@ -123,35 +123,36 @@ constexpr plat::Color BLOOD_WASH{0.757f, 0.07f, 0.122f};  // BLOOD as a wash und
 
 plat::Button& Viking::style_button(plat::Button& b, plat::Color accent) {
     using plat::ButtonState;
+    struct Look {
+        ButtonState state;
+        plat::Color face, border, text;
+    };
+    const plat::Color none = plat::Color::transparent(), white = plat::Color::white();
     const bool primary = accent == BLOOD || accent == BLOOD_BRIGHT;
-    if (primary) {
-        plat::PanelStyle hover = button_state(BLOOD, BLOOD_BRIGHT);
-        hover.shadow = BLOOD_WASH.with_alpha(0.45f);
-        hover.shadow_size = 14;
-        const plat::Color pressed_face{BLOOD_DEEP.r * 0.55f, BLOOD_DEEP.g * 0.55f, BLOOD_DEEP.b * 0.55f};
-        b.set_style(ButtonState::Normal, button_state(BLOOD_DEEP, BLOOD));
-        b.set_style(ButtonState::Hover, hover);
-        b.set_style(ButtonState::Pressed, button_state(pressed_face, BLOOD_DEEP));
-        b.set_style(ButtonState::Disabled, button_state({0.09f, 0.08f, 0.07f}, EDGE_FAINT));
-        b.set_style(ButtonState::Focus, button_state(BLOOD_DEEP, BLOOD_BRIGHT));
-        b.set_font_color(ButtonState::Normal, plat::Color::white());
-        b.set_font_color(ButtonState::Hover, plat::Color::white());
-        b.set_font_color(ButtonState::Pressed, {1.0f, 0.8f, 0.82f});
-        b.set_font_color(ButtonState::Disabled, DISABLED_TEXT);
-        b.set_font_color(ButtonState::Focus, plat::Color::white());
-    } else {
-        const plat::Color edge = accent.a > 0 && !(accent == DIM) ? accent : IRON_LT;
-        const plat::Color none = plat::Color::transparent();
-        b.set_style(ButtonState::Normal, button_state(none, edge));
-        b.set_style(ButtonState::Hover, button_state(BLOOD_WASH.with_alpha(0.14f), BLOOD));
-        b.set_style(ButtonState::Pressed, button_state(BLOOD_WASH.with_alpha(0.25f), BLOOD_DEEP));
-        b.set_style(ButtonState::Disabled, button_state(none, EDGE_FAINT));
-        b.set_style(ButtonState::Focus, button_state(none, BLOOD));
-        b.set_font_color(ButtonState::Normal, BONE);
-        b.set_font_color(ButtonState::Hover, plat::Color::white());
-        b.set_font_color(ButtonState::Pressed, BONE);
-        b.set_font_color(ButtonState::Disabled, DISABLED_TEXT);
-        b.set_font_color(ButtonState::Focus, BONE);
+    const plat::Color edge = accent.a > 0 && !(accent == DIM) ? accent : IRON_LT;
+    const plat::Color pressed_face{BLOOD_DEEP.r * 0.55f, BLOOD_DEEP.g * 0.55f, BLOOD_DEEP.b * 0.55f};
+    const Look primary_looks[] = {
+        {ButtonState::Normal, BLOOD_DEEP, BLOOD, white},
+        {ButtonState::Hover, BLOOD, BLOOD_BRIGHT, white},
+        {ButtonState::Pressed, pressed_face, BLOOD_DEEP, {1.0f, 0.8f, 0.82f}},
+        {ButtonState::Disabled, {0.09f, 0.08f, 0.07f}, EDGE_FAINT, DISABLED_TEXT},
+        {ButtonState::Focus, BLOOD_DEEP, BLOOD_BRIGHT, white},
+    };
+    const Look secondary_looks[] = {
+        {ButtonState::Normal, none, edge, BONE},
+        {ButtonState::Hover, BLOOD_WASH.with_alpha(0.14f), BLOOD, white},
+        {ButtonState::Pressed, BLOOD_WASH.with_alpha(0.25f), BLOOD_DEEP, BONE},
+        {ButtonState::Disabled, none, EDGE_FAINT, DISABLED_TEXT},
+        {ButtonState::Focus, none, BLOOD, BONE},
+    };
+    for (const Look& look : primary ? std::span<const Look>(primary_looks) : std::span<const Look>(secondary_looks)) {
+        plat::PanelStyle s = button_state(look.face, look.border);
+        if (primary && look.state == ButtonState::Hover) {
+            s.shadow = BLOOD_WASH.with_alpha(0.45f);
+            s.shadow_size = 14;
+        }
+        b.set_style(look.state, s);
+        b.set_font_color(look.state, look.text);
     }
     return b;
 }
@@ -194,21 +195,22 @@ void Viking::add_press_pop(plat::Button& button) {
 
 // --- panels and layers ------------------------------------------------------------------------
 
-plat::PanelStyle Viking::panel_style() {
+namespace {
+
+// The kit's flat panels: a face, a faint 1 px border and corners of 10.
+plat::PanelStyle flat_panel(plat::Color face, float margin_lr, float margin_tb) {
     plat::PanelStyle s;
-    s.face = {0.07f, 0.063f, 0.055f, 0.97f};
-    s.border = EDGE_FAINT;
-    s.set_border(1).set_radius(10).set_margins(22, 18);
+    s.face = face;
+    s.border = Viking::EDGE_FAINT;
+    s.set_border(1).set_radius(10).set_margins(margin_lr, margin_tb);
     return s;
 }
 
-plat::PanelStyle Viking::card_style() {
-    plat::PanelStyle s;
-    s.face = {0.086f, 0.074f, 0.078f, 0.98f};
-    s.border = EDGE_FAINT;
-    s.set_border(1).set_radius(10).set_margins(16, 12);
-    return s;
-}
+}  // namespace
+
+plat::PanelStyle Viking::panel_style() { return flat_panel({0.07f, 0.063f, 0.055f, 0.97f}, 22, 18); }
+
+plat::PanelStyle Viking::card_style() { return flat_panel({0.086f, 0.074f, 0.078f, 0.98f}, 16, 12); }
 
 std::unique_ptr<RuneDivider> Viking::divider() { return std::make_unique<RuneDivider>(); }
 

@@ -13,30 +13,36 @@ uniform float intensity;
 uniform float blood;
 uniform float time;
 
-float hash(vec2 p) {
-    p = fract(p * vec2(123.34, 456.21));
-    p += dot(p, p + 45.32);
-    return fract(p.x * p.y);
+// Cheap arithmetic hashes (no sin, no integers): llvmpipe runs this on the CPU.
+float hash11(float p) {
+    p = fract(p * 0.1031);
+    p *= p + 33.33;
+    p *= p + p;
+    return fract(p);
 }
 
-float noise(vec2 p) {
-    vec2 i = floor(p), f = fract(p);
-    vec2 u = f * f * (3.0 - 2.0 * f);
-    float a = hash(i), b = hash(i + vec2(1.0, 0.0));
-    float c = hash(i + vec2(0.0, 1.0)), d = hash(i + vec2(1.0, 1.0));
-    return mix(mix(a, b, u.x), mix(c, d, u.x), u.y);
+float hash12(vec2 p) {
+    vec3 q = fract(vec3(p.xyx) * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
+}
+
+// Smooth 1D value noise: curtains vary along x and drift with time.
+float noise1(float x) {
+    float i = floor(x), f = x - i;
+    return mix(hash11(i), hash11(i + 1.0), f * f * (3.0 - 2.0 * f));
 }
 
 // One curtain: its hem wanders around `hem` px above the rect's bottom.
 float curtain(vec2 p, float hem, float amp, float freq, float speed, float seed) {
     float edge = hem + amp * sin(p.x * freq + time * speed + seed)
                + 0.55 * amp * sin(p.x * freq * 2.3 - time * speed * 1.4 + seed * 2.0)
-               + 26.0 * (noise(vec2(p.x * 0.006 + seed, time * 0.07)) - 0.5);
+               + 26.0 * (noise1(p.x * 0.006 + seed + time * 0.07) - 0.5);
     float h = p.y - edge;
     float lower = smoothstep(-10.0, 5.0, h);
     float upper = exp(-max(h, 0.0) / 62.0);
-    float rays = noise(vec2(p.x * 0.045 + seed * 7.0, time * 0.3));
-    rays = 0.3 + 1.1 * rays * rays + 0.25 * noise(vec2(p.x * 0.011 - time * 0.12, seed));
+    float rays = noise1(p.x * 0.045 + seed * 7.0 + time * 0.3);
+    rays = 0.3 + 1.1 * rays * rays + 0.25 * noise1(p.x * 0.011 - time * 0.12 + seed * 3.0);
     return lower * upper * rays;
 }
 
@@ -49,8 +55,8 @@ void main() {
 
     // Sparse stars, one chance in a cell of 7 px.
     vec2 cell = floor(p / 7.0);
-    float s = hash(cell + 17.0);
-    vec2 centre = (cell + 0.2 + 0.6 * vec2(hash(cell + 3.1), hash(cell + 8.7))) * 7.0;
+    float s = hash12(cell + 17.0);
+    vec2 centre = (cell + 0.2 + 0.6 * vec2(fract(s * 13.7), fract(s * 71.3))) * 7.0;
     float star = step(0.965, s) * smoothstep(1.3, 0.0, length(p - centre));
     star *= 0.55 + 0.45 * sin(time * (1.5 + 3.0 * s) + s * 50.0);
     sky += vec3(0.85, 0.88, 1.0) * star * 0.7 * (1.0 - 0.4 * blood);

@@ -157,7 +157,7 @@ bool Files::write_user(std::string_view name, std::string_view content) {
         return false;
     }
     fsync_dir(dir);
-    return true;
+    return changed(true);
 }
 
 bool Files::user_exists(std::string_view name) const {
@@ -167,13 +167,13 @@ bool Files::user_exists(std::string_view name) const {
 
 bool Files::remove_user(std::string_view name) {
     std::error_code ec;
-    return fs::remove(user_path(name), ec);
+    return changed(fs::remove(user_path(name), ec));
 }
 
 bool Files::rename_user(std::string_view from, std::string_view to) {
     std::error_code ec;
     fs::rename(user_path(from), user_path(to), ec);
-    return !ec;
+    return changed(!ec);
 }
 
 bool Files::rename_user_noreplace(std::string_view from, std::string_view to) {
@@ -181,7 +181,7 @@ bool Files::rename_user_noreplace(std::string_view from, std::string_view to) {
 #if defined(__linux__) && defined(RENAME_NOREPLACE)
     if (::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0) {
         fsync_dir(dst.parent_path());
-        return true;
+        return changed(true);
     }
     if (errno != EINVAL && errno != ENOSYS) return false;
 #endif
@@ -190,11 +190,11 @@ bool Files::rename_user_noreplace(std::string_view from, std::string_view to) {
     if (fs::exists(fs::symlink_status(dst, ec))) return false;
     fs::rename(src, dst, ec);
     if (!ec) fsync_dir(dst.parent_path());
-    return !ec;
+    return changed(!ec);
 }
 
 bool Files::copy_user(std::string_view from, std::string_view to) {
-    return copy_file(user_path(from), user_path(to));
+    return changed(copy_file(user_path(from), user_path(to)));
 }
 
 bool Files::copy_file(const fs::path& from, const fs::path& to) {
@@ -207,7 +207,7 @@ bool Files::copy_file(const fs::path& from, const fs::path& to) {
 bool Files::make_user_dir(std::string_view rel) {
     std::error_code ec;
     fs::create_directories(user_path(rel), ec);
-    return fs::is_directory(user_path(rel), ec);
+    return changed(fs::is_directory(user_path(rel), ec));
 }
 
 std::optional<fs::path> Files::find_package(std::string_view rel) const {

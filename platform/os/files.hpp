@@ -7,6 +7,7 @@
 // Reading a user file that may be damaged goes through JsonStore, which keeps
 // a file it cannot parse aside as name.corrupt-<unix seconds>.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,9 +51,20 @@ public:
     std::optional<std::string> read_package(std::string_view rel) const;
     const std::vector<std::filesystem::path>& package_roots() const { return roots_; }
 
+    /// Called after every change this object makes to the user folder (the web host writes
+    /// the folder into page storage after it).
+    void set_on_change(std::function<void()> fn) { on_change_ = std::move(fn); }
+
 private:
+    /// `done`, after telling on_change when the operation changed the folder.
+    bool changed(bool done) const {
+        if (done && on_change_) on_change_();
+        return done;
+    }
+
     std::filesystem::path user_dir_;
     std::vector<std::filesystem::path> roots_;
+    std::function<void()> on_change_;
 };
 
 }  // namespace plat

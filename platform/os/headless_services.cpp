@@ -41,12 +41,4 @@ void HeadlessAppControl::print_line(const std::string& line) {
     std::fflush(stdout);
 }
 
-void HeadlessAppControl::quit(int status) {
-    // The first quit decides the status: a later one (a mode ending twice) cannot turn a
-    // failure into a success.
-    if (quit_) return;
-    quit_ = true;
-    status_ = status;
-}
-
 }  // namespace plat

@@ -62,21 +62,14 @@ public:
 class HeadlessAppControl : public AppControl {
 public:
     explicit HeadlessAppControl(std::vector<std::string> user_args = {}, bool capture = false)
-        : args_(std::move(user_args)), capture_(capture) {}
-    const std::vector<std::string>& user_args() const override { return args_; }
+        : AppControl(std::move(user_args)), capture_(capture) {}
     void print_line(const std::string& line) override;
-    void quit(int status) override;
-    bool quit_requested() const override { return quit_; }
-    int exit_status() const override { return status_; }
     std::string os_name() const override { return "linux"; }
 
     std::vector<std::string> captured;
 
 private:
-    std::vector<std::string> args_;
     bool capture_;
-    bool quit_ = false;
-    int status_ = 0;
 };
 
 }  // namespace plat

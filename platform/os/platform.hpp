@@ -65,17 +65,28 @@ public:
 /// Process-level services: user arguments, standard output, ending the program.
 class AppControl {
 public:
+    explicit AppControl(std::vector<std::string> user_args = {}) : args_(std::move(user_args)) {}
     virtual ~AppControl() = default;
     /// The arguments after the platform's own (argv[1..] on desktop).
-    virtual const std::vector<std::string>& user_args() const = 0;
+    const std::vector<std::string>& user_args() const { return args_; }
     /// One line on standard output (a newline is added).
     virtual void print_line(const std::string& line) = 0;
-    /// Ends the program with this status after the current frame.
-    virtual void quit(int status) = 0;
-    virtual bool quit_requested() const = 0;
-    virtual int exit_status() const = 0;
+    /// Ends the program with this status after the current frame. The first request
+    /// decides the status: a later one cannot turn a failure into a success.
+    void quit(int status) {
+        if (quit_) return;
+        quit_ = true;
+        status_ = status;
+    }
+    bool quit_requested() const { return quit_; }
+    int exit_status() const { return status_; }
     /// "linux", "web", "android", ...
     virtual std::string os_name() const = 0;
+
+private:
+    std::vector<std::string> args_;
+    bool quit_ = false;
+    int status_ = 0;
 };
 
 struct Platform {

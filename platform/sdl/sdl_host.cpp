@@ -75,22 +75,9 @@ public:
 
 class DesktopApp : public AppControl {
 public:
-    DesktopApp(int argc, char** argv) : args_(user_args_of(argc, argv)) {}
-    const std::vector<std::string>& user_args() const override { return args_; }
+    DesktopApp(int argc, char** argv) : AppControl(user_args_of(argc, argv)) {}
     void print_line(const std::string& line) override { std::cout << line << std::endl; }
-    void quit(int status) override {
-        if (quit_) return;  // the first request decides the status
-        quit_ = true;
-        status_ = status;
-    }
-    bool quit_requested() const override { return quit_; }
-    int exit_status() const override { return status_; }
     std::string os_name() const override { return "linux"; }
-
-private:
-    std::vector<std::string> args_;
-    bool quit_ = false;
-    int status_ = 0;
 };
 
 // Milliseconds since the process started (Linux: from /proc, else since first use).

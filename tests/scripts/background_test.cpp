@@ -298,6 +298,36 @@ TEST(Background, LightsAndEmbersRideWithTheVisibleTorches) {
     }
 }
 
+TEST(Background, MirroredLightsFollowTheTorchesInAnotherLayer) {
+    Fixture f("background-mirror");
+    auto* world = f.w.tree.root().emplace_child<plat::CanvasLayer>("World");
+    world->lit = true;
+    f.bg->mirror_lights_into(*world);
+    for (double scroll : {0.0, 777.0}) {
+        f.bg->scroll = scroll;
+        f.bg->blood_moon = scroll > 0;
+        f.frames(1);
+        plat::FrameRecording rec;
+        rec.record(f.w.tree, {960, 540});
+        const plat::LayerRecording* layer = nullptr;
+        for (auto* l : rec.layers)
+            if (l->source == world) layer = l;
+        ASSERT_TRUE(layer);
+        ASSERT_EQ(layer->lights.size(), 2u);
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_EQ(layer->lights[k].position, f.bg->light(k).position);
+            EXPECT_EQ(layer->lights[k].energy, f.bg->light(k).energy);
+            EXPECT_EQ(layer->lights[k].color, f.bg->light(k).color);
+            EXPECT_TRUE(layer->lights[k].shadows);
+        }
+        ASSERT_EQ(layer->occluders.size(), 6u);
+        EXPECT_EQ(layer->occluder_points[0].x, f.bg->occluder(0).position.x - 24);
+    }
+    // The world may free its copies first; the background carries on.
+    while (world->child_count()) world->remove_child(world->child(0));
+    f.frames(2);
+}
+
 TEST(Background, MissingTorchImageFallsBackToADrawnGlow) {
     testing::internal::CaptureStderr();
     Fixture f("background-noimage", test::empty_package("background-noimage"));
@@ -313,9 +343,10 @@ TEST(Background, MissingTorchImageFallsBackToADrawnGlow) {
 
 // --- drawn looks ------------------------------------------------------------------------------
 
-#include "platform/gfx/gl/gl_renderer.hpp"
+#include <fstream>
+
+#include "platform/gfx/gl_fixture.hpp"
 #include "platform/gfx/sprite.hpp"
-#include "platform/sdl/sdl_gl_window.hpp"
 
 namespace mirk {
 namespace {
@@ -342,21 +373,8 @@ const Look LOOKS[] = {
     {.name = "colorblind", .colorblind = true, .fx_high = false, .scroll = 2400},
 };
 
-class BackgroundGL : public testing::Test {
+class BackgroundGL : public gfxtest::GLFixture {
 protected:
-    static void SetUpTestSuite() {
-        window_ = plat::SdlGlWindow::create({.title = "looks", .width = 64, .height = 64, .visible = false, .vsync = false});
-        if (window_) renderer_ = std::make_unique<plat::GlRenderer>();
-    }
-    static void TearDownTestSuite() {
-        renderer_.reset();
-        window_.reset();
-    }
-    void SetUp() override {
-        ASSERT_TRUE(window_) << "no OpenGL ES 3.0 context (SDL_VIDEODRIVER=offscreen needs Mesa's EGL)";
-        ASSERT_TRUE(renderer_->ok());
-        renderer_->set_shader_time(0.0);
-    }
 
     // Renders a look after 1.5 s of frames at 60 per second.
     plat::Image render(const Look& look, int w, int h, bool& ok) {
@@ -386,13 +404,10 @@ protected:
         for (int i = 0; i < 90; ++i) world.tree.advance(1.0 / 60);
         plat::FrameRecording rec;
         rec.record(world.tree, {960, look.visible_h});
-        auto img = renderer_->render_to_image(rec, w, h);
+        auto img = renderer().render_to_image(rec, w, h);
         ok = bool(img);
         return img ? *img : plat::Image(w, h, 4);
     }
-
-    static inline std::unique_ptr<plat::SdlGlWindow> window_;
-    static inline std::unique_ptr<plat::GlRenderer> renderer_;
 };
 
 constexpr int REF_W = 320;  // reference pictures are a third of the frame's size
@@ -471,6 +486,37 @@ TEST_F(BackgroundGL, AFlatSkyDoesNotPassForTheAurora) {
     // The flat sky is the dark night colour, not a white hole.
     plat::Color sky = img.color_at(REF_W / 2, 150 * REF_W / 960);
     EXPECT_LT(sky.r + sky.g + sky.b, 0.3f);
+}
+
+// A sky shader that does not compile names its file and line once, and the sky is the flat
+// night colour from the first frame on (never a white hole).
+TEST_F(BackgroundGL, ABrokenSkyShaderNamesItsLineAndTheSkyStaysDark) {
+    const auto root = test::package_without("broken-sky", "shaders/aurora.glsl");
+    {
+        std::ofstream f(root / "shaders/aurora.glsl");
+        f << "uniform float blood;\nvoid main() {\n    frag_color = vec4(undeclared_thing, 1.0);\n}\n";
+    }
+    PresentWorld world("broken-sky", root);
+    auto* layer = world.tree.root().emplace_child<plat::CanvasLayer>("World");
+    layer->lit = true;
+    layer->emplace_child<CairnelBackground>(world.globals);
+    world.tree.advance(1.0 / 60);
+    testing::internal::CaptureStderr();
+    plat::Image first, second;
+    for (plat::Image* img : {&first, &second}) {
+        plat::FrameRecording rec;
+        rec.record(world.tree, {960, 540});
+        auto got = renderer().render_to_image(rec, 480, 270);
+        ASSERT_TRUE(got);
+        *img = *got;
+    }
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("aurora.glsl:3"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    for (const plat::Image* img : {&first, &second}) {
+        plat::Color sky = img->color_at(240, 75);
+        EXPECT_LT(sky.r + sky.g + sky.b, 0.3f);
+    }
 }
 
 }  // namespace

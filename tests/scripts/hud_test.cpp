@@ -333,21 +333,16 @@ TEST(Hud, TouchButtonsAndPause) {
 
 // --- drawn -----------------------------------------------------------------------------------
 
-#include "platform/gfx/frame_recording.hpp"
-#include "platform/gfx/gl/gl_renderer.hpp"
-#include "platform/sdl/sdl_gl_window.hpp"
+#include "platform/gfx/gl_fixture.hpp"
 #include "scripts/background.hpp"
 
 namespace mirk {
 namespace {
 
 // A busy moment of a run: the mound behind, every element of the display showing.
-TEST(HudGL, BusyMomentOverTheMound) {
-    auto window = plat::SdlGlWindow::create({.title = "hud", .width = 64, .height = 64, .visible = false, .vsync = false});
-    ASSERT_TRUE(window) << "no OpenGL ES 3.0 context (SDL_VIDEODRIVER=offscreen needs Mesa's EGL)";
-    plat::GlRenderer renderer;
-    ASSERT_TRUE(renderer.ok());
-    renderer.set_shader_time(0.0);
+using HudGL = gfxtest::GLFixture;
+
+TEST_F(HudGL, BusyMomentOverTheMound) {
     for (Vec2 visible : {Vec2{960, 540}, Vec2{960, 1000}}) {
         HudFixture f("hud-look", visible);
         auto* world = f.w.tree.root().emplace_child<plat::CanvasLayer>("World");
@@ -372,7 +367,7 @@ TEST(HudGL, BusyMomentOverTheMound) {
         f.frames(20);
         plat::FrameRecording rec;
         rec.record(f.w.tree, visible);
-        auto img = renderer.render_to_image(rec, int(visible.x), int(visible.y));
+        auto img = renderer().render_to_image(rec, int(visible.x), int(visible.y));
         ASSERT_TRUE(img);
         auto dir = std::filesystem::path(MK_TEST_BINARY_DIR) / "test-shots" / "present";
         std::filesystem::create_directories(dir);

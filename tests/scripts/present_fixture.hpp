@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "platform/core/scene_tree.hpp"
 #include "platform/gfx/null/null_renderer.hpp"
 #include "platform/os/clock.hpp"
@@ -63,31 +61,20 @@ public:
 
 class NullApp : public plat::AppControl {
 public:
-    std::vector<std::string> args;
-    const std::vector<std::string>& user_args() const override { return args; }
     void print_line(const std::string&) override {}
-    void quit(int s) override { status = s; quit_ = true; }
-    bool quit_requested() const override { return quit_; }
-    int exit_status() const override { return status; }
     std::string os_name() const override { return "linux"; }
-    int status = 0;
-    bool quit_ = false;
 };
 
 // Scratch folders live under one folder per process (ctest runs the cases of a program
-// side by side), removed when the program ends.
+// side by side), removed when the last PresentWorld of the process goes.
 inline std::filesystem::path scratch_root() {
-    return std::filesystem::path(MK_TEST_BINARY_DIR) / "test-scratch" / std::to_string(::getpid());
+#ifdef MK_TEST_BINARY_DIR
+    const std::filesystem::path base = std::filesystem::path(MK_TEST_BINARY_DIR) / "test-scratch";
+#else  // benchmarks
+    const std::filesystem::path base = std::filesystem::temp_directory_path() / "mirkhaven-scratch";
+#endif
+    return base / std::to_string(::getpid());
 }
-
-class ScratchCleanup : public testing::Environment {
-public:
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(scratch_root(), ec);
-    }
-};
-inline testing::Environment* const scratch_cleanup = testing::AddGlobalTestEnvironment(new ScratchCleanup);
 
 inline std::filesystem::path scratch_dir(const std::string& name) {
     auto dir = scratch_root() / name;
@@ -117,6 +104,7 @@ inline std::filesystem::path package_without(const std::string& name, const std:
 
 /// Everything a presentation module needs, built headless.
 struct PresentWorld {
+    static inline int alive = 0;
     explicit PresentWorld(const std::string& name = "present",
                           std::filesystem::path package_root = std::filesystem::path(MK_SOURCE_DIR))
         : files(scratch_dir(name) / "user", {std::move(package_root)}),
@@ -126,7 +114,18 @@ struct PresentWorld {
           viking(platform, save),
           globals{platform, save, audio, viking} {
         vibration.tree = &tree;
+        ++alive;
     }
+    ~PresentWorld() {
+        // The tree goes first, so nothing still holds the scratch files when they are removed.
+        while (tree.root().child_count()) tree.root().remove_child(tree.root().child(0));
+        if (--alive == 0) {
+            std::error_code ec;
+            std::filesystem::remove_all(scratch_root(), ec);
+        }
+    }
+    PresentWorld(const PresentWorld&) = delete;
+    PresentWorld& operator=(const PresentWorld&) = delete;
 
     plat::SceneTree tree;
     plat::NullRenderer renderer;

@@ -340,10 +340,12 @@ TEST_F(ProfileTest, EverySaveMirrorsTheRecordIntoThePage) {
     s.purchase_upgrade("speed");  // saves twice: the purchase and its deed
     ASSERT_EQ(web.scripts.size(), s.save_count());
     const std::string& script = web.scripts.back();
-    const std::string head = "try{window.localStorage.setItem(\"skelkin\",";
+    const std::string head = "(function(){try{window.localStorage.setItem(\"skelkin\",";
+    const std::string tail = ");}catch(e){}return \"\";})()";
     ASSERT_EQ(script.rfind(head, 0), 0u) << script;
-    const std::string literal = script.substr(head.size(), script.size() - head.size() - std::string(");}catch(e){}").size());
-    EXPECT_EQ(script.substr(head.size() + literal.size()), ");}catch(e){}");
+    ASSERT_GT(script.size(), head.size() + tail.size());
+    const std::string literal = script.substr(head.size(), script.size() - head.size() - tail.size());
+    EXPECT_EQ(script.substr(head.size() + literal.size()), tail);
     EXPECT_EQ(json::parse(literal).get<std::string>(), s.build_ecosystem_json()) << "the literal yields the record exactly";
     EXPECT_EQ(script.find("</script>"), std::string::npos);
     EXPECT_EQ(script.find('\n'), std::string::npos);

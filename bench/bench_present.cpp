@@ -1,0 +1,147 @@
+// The mound and the heads-up display of a busy moment of a run, frame after
+// frame: drawn by the GL backend at 960 x 540 (llvmpipe headless: run with
+// SDL_VIDEODRIVER=offscreen; LP_NUM_THREADS picks the render threads), and the
+// same frame only recorded for the null backend. Prints median and 99th
+// percentile frame times, draw calls and commands per frame.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/gfx/frame_recording.hpp"
+#include "platform/gfx/gl/gl_renderer.hpp"
+#include "platform/sdl/sdl_gl_window.hpp"
+#include "platform/ui/gui.hpp"
+#include "scripts/background.hpp"
+#include "scripts/hud.hpp"
+#include "scripts/present_fixture.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Figures {
+    double median_ms = 0, p99_ms = 0;
+};
+
+Figures figures(std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    auto at = [&](double q) { return ms[std::min(ms.size() - 1, std::size_t(q * double(ms.size())))]; };
+    return {at(0.5), at(0.99)};
+}
+
+// A busy moment: a blood-moon Halloween night in a pit-riddled stretch, with
+// every element of the display showing and the meter pulsing.
+struct BusyMoment {
+    explicit BusyMoment(bool lit = true) : w("bench-present"), gui(w.tree, w.display, w.clipboard) {
+        w.clock.set_local(2026, 12, 24);  // Yule snow as well
+        world = w.tree.root().emplace_child<plat::CanvasLayer>("World");
+        world->lit = lit;
+        world->tint = {0.9869f, 0.9721f, 1.0264f};
+        bg = world->emplace_child<mirk::CairnelBackground>(w.globals);
+        bg->seed_particles(11);
+        bg->blood_moon = true;
+        bg->halloween = true;
+        hud = w.tree.root().emplace_child<mirk::CairnelHUD>(w.globals);
+        hud->set_touch_visible(true);
+        hud->set_best(2410);
+        hud->set_charm(2);
+        hud->set_pips(1);
+        hud->set_salt(true);
+        hud->set_warning("HUGINN CRIES: STONE AHEAD");
+    }
+    // One frame of a run: the controller's updates, then the tree, then the layout.
+    void step(int frame) {
+        double scroll = 4000 + 520.0 * frame / 60;
+        bg->scroll = scroll;
+        bg->gap_worlds = {{float(scroll) + 300, 462, 140, 200}, {float(scroll) + 820, 462, 110, 200}};
+        hud->set_score(static_cast<long long>(scroll / 50));
+        hud->set_shards(300 + frame / 20);
+        hud->set_morvath(72 + 10 * std::sin(frame * 0.01));
+        if (frame % 90 == 0) hud->flash("THE CHARM HOLDS");
+        if (frame % 150 == 0) hud->note("MILESTONE 1500m: YOU PULL AHEAD  +45 SHARDS");
+        w.tree.advance(1.0 / 60);
+        gui.layout();
+    }
+
+    mirk::test::PresentWorld w;
+    plat::Gui gui;
+    plat::CanvasLayer* world = nullptr;
+    mirk::CairnelBackground* bg = nullptr;
+    mirk::CairnelHUD* hud = nullptr;
+};
+
+void null_frames() {
+    BusyMoment m;
+    plat::FrameRecording rec;
+    plat::NullRenderer null;
+    const plat::ViewportFit fit = plat::ViewportFit::fit({960, 540});
+    std::vector<double> record_ms, frame_ms;
+    for (int f = 0; f < 2000; ++f) {
+        auto t0 = Clock::now();
+        m.step(f);
+        auto t1 = Clock::now();
+        rec.record(m.w.tree, {960, 540});
+        null.render(rec, fit);
+        auto t2 = Clock::now();
+        if (f < 100) continue;  // warm-up
+        record_ms.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        frame_ms.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
+    }
+    Figures rec_f = figures(record_ms), all_f = figures(frame_ms);
+    std::printf("present null: recording median %.3f ms  p99 %.3f ms  (budget < 0.3 ms)  %zu commands\n",
+                rec_f.median_ms, rec_f.p99_ms, rec.command_count());
+    std::printf("present null: update + layout + recording median %.3f ms  p99 %.3f ms\n", all_f.median_ms,
+                all_f.p99_ms);
+}
+
+// `lit` false draws the same frame with the world layer unshaded, to show what the
+// lighting itself costs.
+void gl_frames(plat::SdlGlWindow& window, plat::GlRenderer& renderer, bool lit) {
+    BusyMoment m(lit);
+    plat::FrameRecording rec;
+    const plat::ViewportFit fit = plat::ViewportFit::fit(window.drawable_size());
+    std::vector<double> ms;
+    std::size_t draw_calls = 0, lights = 0, frames = 0;
+    for (int f = 0; f < 700; ++f) {
+        auto t0 = Clock::now();
+        m.step(f);
+        rec.record(m.w.tree, {960, 540});
+        renderer.render(rec, fit);
+        window.swap();
+        auto t1 = Clock::now();
+        if (f < 100) continue;  // shaders compile and caches fill in the first frames
+        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        draw_calls += renderer.stats().draw_calls;
+        lights += renderer.stats().lights;
+        ++frames;
+    }
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    Figures fig = figures(ms);
+    std::printf("present gl%s 960x540 (LP_NUM_THREADS=%s, %u cores): median %.2f ms  p99 %.2f ms%s\n",
+                lit ? "" : " unlit", threads ? threads : "default", std::thread::hardware_concurrency(), fig.median_ms,
+                fig.p99_ms, lit ? "  (budget < 8 ms median)" : "");
+    std::printf("present gl%s: %.1f draw calls per frame%s, %.1f lights, %zu commands\n", lit ? "" : " unlit",
+                double(draw_calls) / double(frames), lit ? " (budget < 50)" : "", double(lights) / double(frames),
+                rec.command_count());
+}
+
+}  // namespace
+
+int main() {
+    null_frames();
+    auto window = plat::SdlGlWindow::create(
+        {.title = "bench_present", .width = 960, .height = 540, .visible = false, .resizable = false, .vsync = false});
+    std::unique_ptr<plat::GlRenderer> renderer;
+    if (window) renderer = std::make_unique<plat::GlRenderer>();
+    if (!renderer || !renderer->ok()) {
+        std::fprintf(stderr, "bench_present: no OpenGL ES 3.0 context; only the null figures are printed\n");
+        return 1;
+    }
+    gl_frames(*window, *renderer, true);
+    gl_frames(*window, *renderer, false);
+    return 0;
+}

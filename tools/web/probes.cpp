@@ -1,0 +1,217 @@
+#include "tools/web/probes.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "platform/core/scene_tree.hpp"
+#include "platform/os/platform.hpp"
+#include "platform/os/web_host.hpp"
+#include "scripts/game.hpp"
+#include "scripts/main.hpp"
+#include "scripts/obstacle.hpp"
+#include "scripts/pickup.hpp"
+#include "scripts/player.hpp"
+#include "scripts/save_data.hpp"
+
+namespace mirk {
+
+// ------------------------------------------------------------------ BridgeProbe
+
+BridgeProbe::BridgeProbe(plat::Platform& platform) : Node("BridgeProbe"), platform_(platform) {}
+
+void BridgeProbe::on_ready() {
+    plat::WebHost* web = platform_.web;
+    if (!web) {
+        platform_.app.print_line("bridge eval: no page");
+        return;
+    }
+    auto show = [](const std::optional<std::string>& v) {
+        return !v ? std::string("<error>") : v->empty() ? std::string("<empty>") : *v;
+    };
+    // Quotes, backslashes, line breaks, a closing script tag and the two JavaScript line ends.
+    const std::string awkward = "it's \\\"odd\"\n\t</script>\xE2\x80\xA8\xE2\x80\xA9 \xF0\x9F\x9C\x81";
+    const bool same = web->eval(plat::js_string_literal(awkward)) == awkward;
+    platform_.app.print_line("bridge eval: " + show(web->eval("6*7")) + "|" + show(web->eval("undefined")) + "|" +
+                             show(web->eval("throw new Error('no')")) + "|" + (same ? "same" : "changed"));
+    const bool set = web->set_callback("mkEcho", [this](const std::string& args) {
+        platform_.app.print_line("bridge call: " + args);
+    });
+    platform_.app.print_line(std::string("bridge set: ") + (set ? "yes" : "no"));
+}
+
+// ------------------------------------------------------------------ InputProbe
+
+void InputProbe::input(const plat::InputEvent& e) {
+    using T = plat::InputEvent::Type;
+    const char* kind = nullptr;
+    int which = e.index;
+    switch (e.type) {
+    case T::MouseButton: kind = e.pressed ? "mouse-down" : "mouse-up"; which = int(e.button); break;
+    case T::TouchDown: kind = "touch-down"; break;
+    case T::TouchDrag: kind = "touch-drag"; break;
+    case T::TouchUp: kind = "touch-up"; break;
+    case T::Focus: kind = e.pressed ? "focus-gained" : "focus-lost"; break;
+    case T::Visibility: kind = e.pressed ? "shown" : "hidden"; break;
+    default: return;
+    }
+    auto pair = [](plat::Vec2 v) { return std::to_string(int(std::lround(v.x))) + "," + std::to_string(int(std::lround(v.y))); };
+    std::string line = std::string("input ") + kind;
+    if (e.is_pointer()) line += " " + std::to_string(which) + " at " + pair(e.position);
+    if (e.type == T::TouchDrag) line += " by " + pair(e.relative);
+    platform_.app.print_line(line);
+}
+
+namespace {
+
+constexpr int HOLD_FRAMES = 9;  ///< a held jump, then its release
+
+int count_events(const CairnelGame& g, const char* action) {
+    int n = 0;
+    for (const GhostEvent& e : g.record_events) n += e.action == action;
+    return n;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ RunProbe
+
+RunProbe::RunProbe(Main& main, std::int64_t seed, int frames)
+    : Node("RunProbe"), main_(main), seed_(seed), frames_(frames) {}
+
+void RunProbe::on_ready() {
+    // A player past the first run: no tutorial, no first-run row of shards.
+    SaveData& save = main_.save_data();
+    save.runs_completed = 1;
+    save.tutorial_seen = true;
+    game_ = emplace_child<CairnelGame>(main_.globals());
+    game_->debug_start_with_seed(seed_);
+}
+
+void RunProbe::pilot() {
+    CairnelGame& g = *game_;
+    if (release_in_ > 0 && --release_in_ == 0) g.jump_release();
+    if (g.state == RunState::Over && !g.revive_used) g.revive();
+    if (g.state != RunState::Playing || !g.player->grounded || g.player->sliding) return;
+    // The nearest obstacle the runner has not passed yet.
+    const double rx = g.scroll + CairnelGame::PLAYER_X;
+    const CairnelObstacle* next = nullptr;
+    double d = 0;
+    for (const CairnelObstacle* o : g.obstacles) {
+        const double od = o->world_x - rx;
+        if (od >= -o->w && (!next || od < d)) next = o, d = od;
+    }
+    if (!next) return;
+    if (is_jump_kind(next->kind) && d < 0.3 * g.speed) {
+        g.jump_press();
+        release_in_ = HOLD_FRAMES;
+    } else if (is_slide_kind(next->kind) && d < 0.34 * g.speed) {
+        g.slide_press();
+    }
+}
+
+void RunProbe::hash_state() {
+    // FNV-1a over the bytes of the run's state.
+    auto add = [this](std::uint64_t v) {
+        for (int i = 0; i < 8; ++i) {
+            hash_ ^= (v >> (8 * i)) & 0xFF;
+            hash_ *= 0x100000001b3ULL;
+        }
+    };
+    auto real = [&](double v) {
+        std::uint64_t bits;  // std::bit_cast is missing from the page build's library
+        std::memcpy(&bits, &v, sizeof bits);
+        add(bits);
+    };
+    const CairnelGame& g = *game_;
+    real(g.scroll);
+    real(g.speed);
+    real(g.player->feet_y);
+    real(g.player->vy);
+    real(g.morvath_gain);
+    add(std::uint64_t(g.shards_earned));
+    add(std::uint64_t(g.stumbles));
+    for (const CairnelObstacle* o : g.obstacles) {
+        add(std::uint64_t(o->kind));
+        real(o->world_x);
+        real(o->w);
+        real(o->h);
+    }
+    for (const ShardPickup* p : g.pickups) real(p->world_x);
+}
+
+void RunProbe::process(double) {
+    if (!game_ || played_ > frames_) return;
+    if (played_ == frames_) {
+        char hash[24];
+        std::snprintf(hash, sizeof hash, "0x%016llx", static_cast<unsigned long long>(hash_));
+        main_.globals().platform.app.print_line(
+            "probe seed=" + std::to_string(seed_) + " frames=" + std::to_string(frames_) +
+            " dist=" + std::to_string(game_->score_m) + "m stumbles=" + std::to_string(game_->stumbles) +
+            " state=" + run_state_name(game_->state) + " hash=" + hash);
+        main_.globals().platform.app.quit(0);
+        ++played_;
+        return;
+    }
+    // The state the last frame left, then this frame's input (the run updates after us).
+    if (played_ > 0) hash_state();
+    pilot();
+    ++played_;
+}
+
+// ------------------------------------------------------------------ RunWatch
+
+RunWatch::RunWatch(Main& main, std::int64_t seed) : Node("RunWatch"), main_(main), seed_(seed) {}
+
+void RunWatch::on_ready() {
+    plat::AppControl& app = main_.globals().platform.app;
+    app.print_line("run start: seed=" + std::to_string(seed_) +
+                   " runs=" + std::to_string(main_.save_data().runs_completed));
+    game_ = emplace_child<CairnelGame>(main_.globals());
+    game_->run_ended.connect(*this, [this, &app](const RunStats& stats) {
+        app.print_line("run over: seed=" + std::to_string(seed_) + " dist=" + std::to_string(stats.score_m) +
+                       "m jumps=" + std::to_string(count_events(*game_, "jump")) +
+                       " slides=" + std::to_string(count_events(*game_, "slide")) +
+                       " keys=" + std::to_string(jump_keys_) + "/" + std::to_string(slide_keys_) +
+                       " stumbles=" + std::to_string(game_->stumbles) +
+                       " runs=" + std::to_string(main_.save_data().runs_completed));
+    });
+    game_->debug_start_with_seed(seed_);
+}
+
+void RunWatch::input(const plat::InputEvent& e) {
+    // Only counts: the run takes the event as it would without us.
+    const plat::InputMap& map = main_.globals().platform.tree.input_map();
+    jump_keys_ += map.is_pressed(e, "jump");
+    slide_keys_ += map.is_pressed(e, "slide");
+}
+
+// ------------------------------------------------------------------ roots
+
+namespace {
+
+/// The game's own root, first under the tree's root; the probes go beside it.
+Main& add_main(plat::Platform& platform) { return *platform.tree.root().emplace_child<Main>(platform); }
+
+}  // namespace
+
+void start_page_probes(plat::Platform& platform) {
+    add_main(platform);
+    platform.tree.root().emplace_child<BridgeProbe>(platform);
+    platform.tree.root().emplace_child<InputProbe>(platform);
+}
+
+void start_run_probe(plat::Platform& platform, std::int64_t seed, int frames) {
+    Main& main = add_main(platform);
+    platform.tree.root().emplace_child<RunProbe>(main, seed, frames);
+}
+
+void start_run_watch(plat::Platform& platform, std::int64_t seed) {
+    Main& main = add_main(platform);
+    platform.tree.root().emplace_child<RunWatch>(main, seed);
+}
+
+}  // namespace mirk
+

@@ -1,0 +1,98 @@
+#pragma once
+// Probes for the web page's test. Seeded runs, the same code on both hosts:
+//
+//  - RunProbe plays a seeded run with a scripted player for a fixed number of
+//    frames, hashing the run's state every frame, then prints one line and
+//    ends the program:
+//      "probe seed=4242 frames=3600 dist=1234m stumbles=1 state=playing hash=0x..."
+//    The desktop (mirkhaven_probe, on the headless host) and the page
+//    (index.html?probe=4242&frames=3600, fixed steps, scratch files) must
+//    print the same line.
+//  - RunWatch starts a seeded run that the player (or the test's key presses)
+//    plays in real time, and prints "run start: seed=7 runs=N" and, at its
+//    end, "run over: seed=7 dist=123m jumps=4 slides=1 keys=6/3 stumbles=3
+//    runs=N+1": the runner's jumps and slides, and the presses of the jump and
+//    slide actions that reached the game.
+//
+// And the page seen from the game: BridgeProbe prints what eval gives for a
+// few scripts ("bridge eval: 42|<empty>|<error>|same") and sets window.mkEcho,
+// whose calls it prints as "bridge call: <arguments as JSON>"; InputProbe
+// prints every pointer, focus and visibility event as the game receives it
+// ("input touch-drag 0 at 480,300 by 0,-40", positions in logical units).
+#include <cstdint>
+
+#include "platform/core/node.hpp"
+
+namespace plat { struct Platform; }
+
+namespace mirk {
+
+class CairnelGame;
+class Main;
+
+class BridgeProbe : public plat::Node {
+public:
+    explicit BridgeProbe(plat::Platform& platform);
+
+protected:
+    void on_ready() override;
+
+private:
+    plat::Platform& platform_;
+};
+
+class InputProbe : public plat::Node {
+public:
+    explicit InputProbe(plat::Platform& platform) : Node("InputProbe"), platform_(platform) {}
+
+protected:
+    void input(const plat::InputEvent& e) override;
+
+private:
+    plat::Platform& platform_;
+};
+
+/// Builds the game's root and a BridgeProbe and an InputProbe beside it.
+void start_page_probes(plat::Platform& platform);
+
+
+class RunProbe : public plat::Node {
+public:
+    RunProbe(Main& main, std::int64_t seed, int frames);
+
+protected:
+    void on_ready() override;
+    void process(double delta) override;
+
+private:
+    void pilot();
+    void hash_state();
+
+    Main& main_;
+    std::int64_t seed_;
+    int frames_, played_ = 0, release_in_ = 0;
+    CairnelGame* game_ = nullptr;
+    std::uint64_t hash_ = 0xcbf29ce484222325ULL;
+};
+
+class RunWatch : public plat::Node {
+public:
+    RunWatch(Main& main, std::int64_t seed);
+
+protected:
+    void on_ready() override;
+    void input(const plat::InputEvent& e) override;
+
+private:
+    Main& main_;
+    std::int64_t seed_;
+    CairnelGame* game_ = nullptr;
+    int jump_keys_ = 0, slide_keys_ = 0;
+};
+
+/// Builds the game's root and a RunProbe beside it.
+void start_run_probe(plat::Platform& platform, std::int64_t seed, int frames);
+/// Builds the game's root and a RunWatch beside it.
+void start_run_watch(plat::Platform& platform, std::int64_t seed);
+
+}  // namespace mirk

@@ -1,0 +1,383 @@
+// The web build in Debian's Chromium: the page draws, the keyboard plays a
+// seeded run, the player's files live in page storage and come back after a
+// reload, bad page storage and a page without WebGL2 are met with a clear
+// message, and a seeded run played in the page ends exactly as the desktop's.
+// Prints the page's figures, then "N passed, N failed" (exit status 1 on any
+// failure).
+//
+//   node web-test.mjs --url http://127.0.0.1:PORT/ --page DIR [--desktop-probe LINE]
+//                     [--chromium PATH] [--shots DIR]
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { gzipSync } from 'node:zlib';
+import puppeteer from 'puppeteer-core';
+import { changedShare, decodePng, pictureFigures } from './png.mjs';
+
+const opt = { chromium: process.env.CHROMIUM || 'chromium' };
+for (let i = 2; i < process.argv.length; i += 2) opt[process.argv[i].replace(/^--/, '').replace(/-/g, '_')] = process.argv[i + 1];
+if (!opt.url || !opt.page) {
+  console.error('usage: node web-test.mjs --url URL --page DIR [--desktop-probe LINE] [--chromium PATH] [--shots DIR]');
+  process.exit(2);
+}
+const base = opt.url.endsWith('/') ? opt.url : opt.url + '/';
+const PROBE_SEED = 4242, PROBE_FRAMES = 3600;
+
+// ------------------------------------------------------------------ browser
+
+const flags = [
+  '--use-angle=swiftshader', '--enable-unsafe-swiftshader',  // WebGL2 without a GPU
+  '--no-first-run', '--no-default-browser-check', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync', '--disable-quic', '--disable-extensions',
+  '--mute-audio', '--autoplay-policy=no-user-gesture-required',
+];
+if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');  // Chromium refuses root otherwise
+
+const profiles = [];
+/// A browser on its own fresh profile (its own page storage).
+async function browser() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'mk-web-test-'));
+  profiles.push(dir);
+  return puppeteer.launch({ executablePath: opt.chromium, headless: true, userDataDir: dir, args: flags,
+                            protocolTimeout: 120000 });
+}
+
+/// Runs `fn` with a fresh browser, closed afterwards whatever happens.
+async function inBrowser(fn) {
+  const b = await browser();
+  try {
+    return await fn(b);
+  } finally {
+    await b.close();
+  }
+}
+
+/// A page at 960 × 540 whose console lines and errors are kept.
+async function openPage(b, { before } = {}) {
+  const page = await b.newPage();
+  await page.setViewport({ width: 960, height: 540 });
+  await page.emulateTimezone('UTC');
+  page.log = [];
+  page.on('console', (m) => page.log.push(m.text()));
+  page.on('pageerror', (e) => page.log.push('pageerror: ' + e.message));
+  if (before) await page.evaluateOnNewDocument(before);
+  return page;
+}
+
+async function frames(page, n, timeout = 30000) {
+  await page.waitForFunction((k) => window.mkStats && window.mkStats.frames >= k, { timeout }, n);
+}
+
+async function picture(page, name) {
+  const png = await page.screenshot({ type: 'png' });
+  if (opt.shots) fs.writeFileSync(path.join(opt.shots, name + '.png'), png);
+  return decodePng(Buffer.from(png));
+}
+
+function pageErrors(page) {
+  return page.log.filter((l) => l.startsWith('pageerror') || /Aborted|RuntimeError/.test(l));
+}
+
+/// The stored files of the page's origin: { name: text } (run on a page of that origin).
+function storedFiles(page) {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const req = indexedDB.open('mirkhaven', 1);
+    req.onupgradeneeded = () => req.result.createObjectStore('files');
+    req.onerror = () => reject(String(req.error));
+    req.onsuccess = () => {
+      const out = {}, tx = req.result.transaction(['files'], 'readonly');
+      const cur = tx.objectStore('files').openCursor();
+      cur.onsuccess = () => {
+        const c = cur.result;
+        if (!c) return;
+        out[c.key] = c.value instanceof Uint8Array ? new TextDecoder().decode(c.value) : { kind: typeof c.value };
+        c.continue();
+      };
+      tx.oncomplete = () => { req.result.close(); resolve(out); };
+    };
+  }));
+}
+
+/// Puts files into the page storage of the page's origin (values: text, or any value as is).
+function storeFiles(page, files) {
+  return page.evaluate((entries) => new Promise((resolve, reject) => {
+    const req = indexedDB.open('mirkhaven', 1);
+    req.onupgradeneeded = () => req.result.createObjectStore('files');
+    req.onerror = () => reject(String(req.error));
+    req.onsuccess = () => {
+      const tx = req.result.transaction(['files'], 'readwrite');
+      for (const [k, v] of Object.entries(entries)) tx.objectStore('files').put(typeof v === 'string' ? new TextEncoder().encode(v) : v, k);
+      tx.oncomplete = () => { req.result.close(); resolve(); };
+      tx.onerror = () => reject(String(tx.error));
+    };
+  }), files);
+}
+
+/// A page of the game's origin that is not the game (for reading and seeding its storage).
+async function originPage(b) {
+  const page = await openPage(b);
+  await page.goto(base + 'no-such-page');
+  return page;
+}
+
+// ------------------------------------------------------------------ checks
+
+const results = [];
+const figures = {};
+async function check(name, fn) {
+  const t0 = Date.now();
+  try {
+    await fn();
+    results.push(true);
+    console.log(`ok - ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
+  } catch (e) {
+    results.push(false);
+    console.log(`FAIL - ${name}: ${e && e.message ? e.message : e}`);
+  }
+}
+function expect(cond, what) {
+  if (!cond) throw new Error(what);
+}
+function messageText(page) {
+  return page.evaluate(() => {
+    const m = document.getElementById('mk-message');
+    return m && m.style.display !== 'none' ? m.textContent : '';
+  });
+}
+
+await check('the page loads its data, draws the game and starts its sound at the first key press', () => inBrowser(async (b) => {
+  const page = await openPage(b);
+  await page.goto(base + 'index.html');
+  await frames(page, 60);
+  const stats = await page.evaluate(() => ({ first: window.mkStats.firstFrameMs,
+    loading: document.getElementById('mk-loading').hidden,
+    size: [document.getElementById('canvas').width, document.getElementById('canvas').height] }));
+  figures.first_frame_ms = stats.first;
+  expect(stats.loading, 'the loading panel is still shown');
+  expect(stats.size[0] === 960 && stats.size[1] === 540, `canvas is ${stats.size}`);
+  const pic = pictureFigures(await picture(page, 'page'));
+  expect(pic.mean > 8 && pic.varied > 0.2, `the canvas looks blank (mean ${pic.mean.toFixed(1)}, varied ${pic.varied.toFixed(2)})`);
+  // Sound waits for the player's first key press, then the mixer is pulled (the drone is heard).
+  expect(await page.evaluate(() => window.mkAudio && window.mkAudio.ctx === null), 'sound started before any input');
+  await page.keyboard.press('KeyM');
+  await page.waitForFunction(() => window.mkAudio.ctx && window.mkAudio.ctx.state === 'running' && window.mkAudio.pulled > 22050 / 4 && window.mkAudio.peak > 0.01,
+                             { timeout: 10000 });
+  expect(pageErrors(page).length === 0, 'page errors: ' + pageErrors(page).join('; '));
+}));
+
+await check('a taller window shows the frame full width with bands, a wider one with bars', () => inBrowser(async (b) => {
+  const page = await openPage(b);
+  await page.setViewport({ width: 540, height: 960 });
+  await page.goto(base + 'index.html');
+  await frames(page, 10);
+  const tall = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  expect(tall[0] === 540 && tall[1] === 960, `canvas is ${tall} in a 540 × 960 window`);
+  await page.setViewport({ width: 1200, height: 400 });
+  await frames(page, 20);
+  const img = await picture(page, 'wide');
+  // 400 px high → the 960 × 540 frame is 711 px wide, centred: bars of 244 px.
+  const column = (x) => { let s = 0; for (let y = 0; y < img.height / 2; ++y) { const o = (y * img.width + x) * 4; s += img.data[o] + img.data[o + 1] + img.data[o + 2]; } return s / (img.height / 2); };
+  expect(column(20) < 3 && column(1180) < 3, 'no dark bars at the sides of a wide window');
+  expect(column(600) > 10, 'the middle of a wide window is dark');
+}));
+
+await check('a page without WebGL2 shows one clear message instead of a blank canvas', () => inBrowser(async (b) => {
+  const page = await openPage(b, { before: () => {
+    const get = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) { return kind === 'webgl2' ? null : get.call(this, kind, ...rest); };
+  } });
+  await page.goto(base + 'index.html');
+  await page.waitForFunction(() => document.getElementById('mk-message').style.display === 'block', { timeout: 20000 });
+  const state = await page.evaluate(() => ({ text: document.getElementById('mk-message').textContent,
+    canvasHidden: document.getElementById('canvas').hidden, loadingHidden: document.getElementById('mk-loading').hidden }));
+  expect(/WebGL 2/.test(state.text), 'message: ' + state.text);
+  expect(state.canvasHidden && state.loadingHidden, 'the canvas or the loading panel is still shown');
+  expect(pageErrors(page).length === 0, 'page errors: ' + pageErrors(page).join('; '));
+}));
+
+await check('a page without storage says so and still plays', () => inBrowser(async (b) => {
+  const page = await openPage(b, { before: () => { Object.defineProperty(window, 'indexedDB', { value: undefined }); } });
+  await page.goto(base + 'index.html');
+  await frames(page, 30);
+  const text = await messageText(page);
+  expect(/keeps no storage/.test(text), 'message: ' + text);
+  expect(pageErrors(page).length === 0, 'page errors: ' + pageErrors(page).join('; '));
+}));
+
+await check('a damaged save in page storage is kept aside, never lost; a full storage keeps the old set', () => inBrowser(async (b) => {
+  const origin = await originPage(b);
+  const damaged = '{"version": 2, "shards": 12';  // cut short
+  await storeFiles(origin, { 'mirkhaven_save.json': damaged, 'odd-entry': 17 });
+  // The first visit's storage refuses every write: the load still works.
+  const page = await openPage(b, { before: () => {
+    const put = IDBObjectStore.prototype.put;
+    window.mkRefuse = true;
+    IDBObjectStore.prototype.put = function (...a) {
+      if (window.mkRefuse) throw new DOMException('the page storage is full', 'QuotaExceededError');
+      return put.apply(this, a);
+    };
+  } });
+  await page.goto(base + 'index.html');
+  await frames(page, 30);
+  await page.waitForFunction(() => /full or refused/.test(document.getElementById('mk-message').textContent), { timeout: 10000 });
+  expect(page.log.some((l) => /kept aside|set aside|renamed/i.test(l) || /corrupt/.test(l)), 'no line says the save was kept aside:\n' + page.log.join('\n'));
+  let stored = await storedFiles(origin);
+  expect(stored['mirkhaven_save.json'] === damaged, 'the refused write changed page storage: ' + JSON.stringify(Object.keys(stored)));
+  // Space again: the next try stores the set-aside copy; the unreadable entry is left alone.
+  await page.evaluate(() => { window.mkRefuse = false; });
+  await page.waitForFunction(() => /saved again/.test(document.getElementById('mk-message').textContent), { timeout: 15000 });
+  stored = await storedFiles(origin);
+  const aside = Object.keys(stored).filter((k) => k.startsWith('mirkhaven_save.json.corrupt-'));
+  expect(aside.length === 1 && stored[aside[0]] === damaged, 'no set-aside copy holds the damaged text: ' + JSON.stringify(Object.keys(stored)));
+  expect(stored['odd-entry'] && stored['odd-entry'].kind === 'number', 'the unreadable entry was not left as it was');
+  expect(pageErrors(page).length === 0, 'page errors: ' + pageErrors(page).join('; '));
+}));
+
+function median(list) {
+  const v = list.slice().sort((a, b) => a - b);
+  return v.length ? v[v.length >> 1] : NaN;
+}
+function waitLine(page, pattern, timeout) {
+  return page.waitForFunction((p) => (window.mkLines || []).find((l) => new RegExp(p).test(l)), { timeout }, pattern.source)
+    .then((h) => h.jsonValue());
+}
+
+await check('the page bridge: script values as text, page errors as none, callbacks delivered on the next frame', () => inBrowser(async (b) => {
+  const page = await openPage(b);
+  await page.goto(base + 'index.html?probes=1');
+  const evals = await waitLine(page, /^bridge eval:/, 30000);
+  expect(evals === 'bridge eval: 42|<empty>|<error>|same', evals);
+  await waitLine(page, /^bridge set: yes$/, 5000);
+  const during = await page.evaluate(() => {
+    window.mkEcho('x', 2, { a: [1, null] }, undefined);
+    return (window.mkLines || []).some((l) => l.startsWith('bridge call'));
+  });
+  expect(!during, 'the callback ran inside the page\'s call, not on the frame loop');
+  const call = await waitLine(page, /^bridge call:/, 5000);
+  expect(call === 'bridge call: ["x",2,{"a":[1,null]},null]', call);
+  expect(pageErrors(page).length === 0, 'page errors: ' + pageErrors(page).join('; '));
+}));
+
+await check('mouse, touch and the page being hidden reach the game, positions in logical units in wide and tall windows', () => inBrowser(async (b) => {
+  const page = await openPage(b);
+  await page.setViewport({ width: 1920, height: 1080 });  // twice the frame: no bars
+  await page.goto(base + 'index.html?probes=1');
+  await waitLine(page, /^bridge set:/, 30000);
+  await page.mouse.click(960, 540, { button: 'right' });
+  await waitLine(page, /^input mouse-up 3 at 480,270$/, 5000);
+  // The page hidden and shown again (headless Chromium never hides a tab by itself).
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  await waitLine(page, /^input hidden$/, 5000);
+  await setHidden(false);
+  await waitLine(page, /^input shown$/, 5000);
+  // A touch screen (the page loads again with it), tall: 960 wide, 1707 high.
+  await page.setViewport({ width: 540, height: 960, hasTouch: true, isMobile: true });
+  await page.goto(base + 'index.html?probes=1');
+  await waitLine(page, /^bridge set:/, 30000);
+  await frames(page, 3);
+  await page.touchscreen.touchStart(270, 450);
+  await page.touchscreen.touchMove(270, 500);
+  await page.touchscreen.touchEnd();
+  await waitLine(page, /^input touch-up 0 /, 5000);
+  const lines = await page.evaluate(() => window.mkLines.filter((l) => l.startsWith('input touch')));
+  expect(lines[0] === 'input touch-down 0 at 480,800', 'touch down: ' + lines.join(' | '));
+  const drag = lines.find((l) => l.startsWith('input touch-drag'));
+  expect(drag && / by 0,\d+$/.test(drag) && Number(/by 0,(\d+)/.exec(drag)[1]) > 60, 'drag: ' + lines.join(' | '));
+  expect(lines[lines.length - 1] === 'input touch-up 0 at 480,889', 'touch up: ' + lines.join(' | '));
+  const mouse = await page.evaluate(() => window.mkLines.filter((l) => l.startsWith('input mouse')));
+  expect(mouse.length === 0, 'a touch made up mouse events too: ' + mouse.join(' | '));
+}));
+
+await check('the keyboard plays a seeded run; the profile is saved in page storage and comes back after a reload', () => inBrowser(async (b) => {
+  const page = await openPage(b);
+  await page.goto(base + 'index.html?run=7');
+  const start = await waitLine(page, /^run start:/, 30000);
+  expect(/runs=0$/.test(start), 'a fresh page began with: ' + start);
+  await frames(page, 20);
+  const before = await picture(page, 'run-start');
+  // Jumps and slides from the page's keyboard, then the runner is left to the Morvath.
+  const stats0 = await page.evaluate(() => window.mkStats.frames);
+  for (let i = 0; i < 6; ++i) {
+    await page.keyboard.down('Space');
+    await new Promise((r) => setTimeout(r, 150));
+    await page.keyboard.up('Space');
+    await new Promise((r) => setTimeout(r, 450));
+    if (i % 2 === 1) await page.keyboard.press('ArrowDown');
+  }
+  const during = await picture(page, 'run');
+  expect(changedShare(before, during) > 0.05, 'the canvas hardly changed while the run went on');
+  expect(pictureFigures(during).varied > 0.2, 'the run looks blank');
+  const over = await waitLine(page, /^run over:/, 90000);
+  const nums = Object.fromEntries([...over.matchAll(/(\w+)=(\d+)/g)].map((m) => [m[1], Number(m[2])]));
+  const keys = /keys=(\d+)\/(\d+)/.exec(over);
+  expect(keys && Number(keys[1]) === 6 && Number(keys[2]) === 3, 'the page keys did not reach the game as jump and slide: ' + over);
+  expect(nums.runs === 1, 'the run was not recorded: ' + over);
+  const st = await page.evaluate((k) => ({ work: window.mkStats.workMs.slice(k), interval: window.mkStats.intervalMs.slice(k) }), stats0);
+  figures.median_work_ms = median(st.work);
+  figures.median_interval_ms = median(st.interval);
+  figures.run_frames = st.work.length;
+  // The save reaches page storage at the end of the frame that made it.
+  await new Promise((r) => setTimeout(r, 500));
+  const stored = await storedFiles(page);
+  let save = null;
+  try { save = JSON.parse(stored['mirkhaven_save.json']); } catch (e) {}
+  expect(save && save.runs_completed === 1, 'page storage holds no profile with the run: ' + JSON.stringify(Object.keys(stored)));
+  const mirror = await page.evaluate(() => window.localStorage.getItem('skelkin'));
+  let exported = null;
+  try { exported = JSON.parse(mirror); } catch (e) {}
+  expect(exported && exported.game === 'mirkhaven' && exported.runs_completed === 1, 'the "skelkin" copy is missing or wrong: ' + mirror);
+  // A new visit finds the profile in page storage.
+  await page.reload();
+  await page.waitForFunction(() => (window.mkLines || []).some((l) => /^run start:/.test(l)), { timeout: 30000 });
+  const again = await waitLine(page, /^run start:/, 1000);
+  expect(/runs=1$/.test(again), 'after a reload the profile did not come back: ' + again);
+  expect(pageErrors(page).length === 0, 'page errors: ' + pageErrors(page).join('; '));
+}));
+
+await check('a seeded scripted run in the page ends exactly as on the desktop', () => inBrowser(async (b) => {
+  expect(opt.desktop_probe, 'no desktop result to compare with');
+  const page = await openPage(b);
+  await page.goto(base + `index.html?probe=${PROBE_SEED}&frames=${PROBE_FRAMES}&batch=12`);
+  const line = await waitLine(page, /^probe /, 120000);
+  expect(line === opt.desktop_probe, `the page and the desktop differ:\n  page:    ${line}\n  desktop: ${opt.desktop_probe}`);
+  console.log('  ' + line);
+}));
+
+// ------------------------------------------------------------------ figures
+
+function sizes() {
+  const out = {};
+  let raw = 0, gz = 0;
+  for (const f of ['index.html', 'index.js', 'index.wasm', 'index.data']) {
+    const bytes = fs.readFileSync(path.join(opt.page, f));
+    const z = gzipSync(bytes, { level: 9 }).length;
+    out[f] = [bytes.length, z];
+    raw += bytes.length;
+    gz += z;
+  }
+  return { out, raw, gz };
+}
+const s = sizes();
+const mb = (n) => (n / 1048576).toFixed(2) + ' MB';
+console.log('figures (' + os.cpus().length + ' cores):');
+for (const [f, [r, z]] of Object.entries(s.out)) console.log(`  ${f.padEnd(11)} ${mb(r).padStart(9)}  gzip ${mb(z).padStart(9)}`);
+console.log(`  download: ${mb(s.raw)}, gzip ${mb(s.gz)} (budget < 8 MB compressed)`);
+if (figures.first_frame_ms !== undefined) console.log(`  navigation to first drawn frame: ${figures.first_frame_ms.toFixed(0)} ms (budget < 2000 ms)`);
+if (figures.median_work_ms !== undefined) {
+  console.log(`  scripted run in the page, ${figures.run_frames} frames: median frame ${figures.median_interval_ms.toFixed(1)} ms ` +
+              `between drawn frames (Chromium's software GL included), ${figures.median_work_ms.toFixed(2)} ms of it in the game`);
+}
+if (s.gz >= 8 * 1048576) {
+  console.log('FAIL - the page is over its download budget');
+  results.push(false);
+}
+
+for (const d of profiles) fs.rmSync(d, { recursive: true, force: true });
+const passed = results.filter(Boolean).length, failed = results.length - passed;
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
