@@ -130,6 +130,8 @@ CairnelGame::CairnelGame(const Globals& g) : Node("CairnelGame"), g_(g), cosmeti
     ghost_runner = world_layer->emplace_child<CairnelPlayer>(files, true);
     ghost_runner->visible = false;
     burst_root_ = world_layer->emplace_child<plat::Node2D>("Bursts");
+    // The torches of the background light and shadow the figures too.
+    bg->mirror_lights_into(*world_layer);
     light = world_layer->emplace_child<plat::PointLight2D>("RunnerLight");
     light->texture = load_sprite(files, "assets/sprites/out/torch_light.png");
     if (!light->texture) light->texture = radial_light_image();
