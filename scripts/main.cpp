@@ -153,7 +153,7 @@ void Main::_show_splash() {
         save_data_->runs_completed = std::max<std::int64_t>(save_data_->runs_completed, 1);
         save_data_->tutorial_seen = true;
     }
-    _start_run();
+    first_run_pending_ = true;  // begun on the first frame (see process)
 }
 
 void Main::_start_run() {
@@ -177,6 +177,12 @@ void Main::_on_run_ended(const RunStats& stats) {
 bool Main::next_run_ready() const { return run_ && run_->state == RunState::Over && over_t_ >= NEXT_RUN_DELAY; }
 
 void Main::process(double dt) {
+    // The shell holds at most one run. A driver that brought its own controller before the
+    // first frame (the page's probes) keeps the field to itself.
+    if (first_run_pending_) {
+        first_run_pending_ = false;
+        if (!platform_.tree.first_node_in_group(CairnelGame::GROUP)) _start_run();
+    }
     if (bench_ && run_) {
         if (bench_->frame(*run_, platform_.tree, platform_.app)) platform_.app.quit(0);
         return;

@@ -141,6 +141,7 @@ private:
     CairnelGame* run_ = nullptr;
     RunResultCard* card_ = nullptr;
     double over_t_ = -1.0;  ///< seconds since the run ended; below 0 while none has
+    bool first_run_pending_ = false;
 };
 
 // Sizes an element to a rectangle: a control takes the whole rectangle; a plain 2D node

@@ -192,3 +192,21 @@ TEST(MainBoot, TheProfileIsLoadedFirstAndItsFrameCapApplied) {
         EXPECT_EQ(main.save_data().bone_shards, c.shards) << c.profile;
     }
 }
+
+TEST(MainBoot, TheNormalStartLeavesTheFieldToARunAlreadyThere) {
+    // A driver that brings its own run controller before the first frame (the page's probes)
+    // keeps the field to itself: the shell holds at most one run.
+    Boot boot({});
+    mirk::Main& main = boot.start();
+    auto* own = boot.host.tree().root().emplace_child<mirk::CairnelGame>(main.globals());
+    own->debug_start_with_seed(1);
+    boot.host.step(3);
+    EXPECT_EQ(main.run(), nullptr);
+    EXPECT_EQ(boot.host.tree().nodes_in_group(mirk::CairnelGame::GROUP).size(), 1u);
+
+    Boot plain({});
+    mirk::Main& alone = plain.start();
+    plain.host.step();
+    ASSERT_NE(alone.run(), nullptr) << "otherwise the first frame begins a run";
+    EXPECT_EQ(alone.run()->state, mirk::RunState::Playing);
+}

@@ -12,13 +12,21 @@ using mk_test::in_child;
 
 namespace {
 
-ChildRun run_game(const std::vector<std::string>& args, const ScratchDir& data, int frames, bool headless = false) {
+using Env = std::vector<std::pair<std::string, std::string>>;
+
+// Its standard output joins its standard error, so both are read.
+ChildRun run_game(const std::vector<std::string>& args, const ScratchDir& data, int frames, bool headless = false,
+                  const Env& env = {}) {
     const std::string binary = std::string(MK_TEST_BINARY_DIR) + "/mirkhaven";
     return in_child([&] {
+        ::dup2(2, 1);
+        ::unsetenv("MK_BENCH_RUN");
+        for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
-        ::setenv("MK_EXIT_AFTER_FRAMES", std::to_string(frames).c_str(), 1);
+        if (frames > 0) ::setenv("MK_EXIT_AFTER_FRAMES", std::to_string(frames).c_str(), 1);
+        else ::unsetenv("MK_EXIT_AFTER_FRAMES");
         ::unsetenv("MK_TRACE_STARTUP");
         if (headless) ::setenv("MK_HEADLESS", "1", 1);
         else ::unsetenv("MK_HEADLESS");
@@ -81,4 +89,29 @@ TEST(MainSmoke, ADamagedProfileIsKeptAsideAndTheGameStillStarts) {
         if (f.path().filename().string().rfind("mirkhaven_save.json.corrupt-", 0) == 0)
             kept = data.get("mirkhaven/" + f.path().filename().string()) == "{\"bone_shards\": 12, trunc";
     EXPECT_TRUE(kept);
+}
+
+TEST(MainSmoke, AScriptedRunPrintsItsFiguresAndLeavesThePlayersFilesAlone) {
+    const std::string profile = R"({"version":2,"bone_shards":77,"best_distance_m":321})";
+    for (const bool headless : {true, false}) {
+        ScratchDir data;
+        std::filesystem::create_directories(data / "mirkhaven");
+        data.put("mirkhaven/mirkhaven_save.json", profile);
+        ChildRun e = run_game({}, data, 0, headless, {{"MK_BENCH_RUN", "2"}});
+        EXPECT_EQ(e.status, 0) << headless;
+        bool figures = false;
+        for (const auto& l : e.lines()) figures = figures || l.rfind("scripted run: 2 s, ", 0) == 0;
+        EXPECT_TRUE(figures) << e.err;
+        EXPECT_EQ(data.get("mirkhaven/mirkhaven_save.json"), profile) << "the player's profile is never touched";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data / "mirkhaven"), {}), 1);
+    }
+    struct Bad { const char* value; };
+    for (const Bad b : {Bad{"abc"}, Bad{"-5"}, Bad{"0"}, Bad{"3601"}, Bad{"2s"}}) {
+        ScratchDir data;
+        ChildRun e = run_game({}, data, 10, true, {{"MK_BENCH_RUN", b.value}});
+        EXPECT_EQ(e.status, 0) << b.value;
+        EXPECT_EQ(own_lines(e), (std::vector<std::string>{"mirkhaven: MK_BENCH_RUN=" + std::string(b.value) +
+                                                          " is not a number of seconds up to 3600; ignored"}))
+            << "the normal start, with one line";
+    }
 }

@@ -36,6 +36,7 @@ public:
         main_ = host_.tree().root().add_child(std::make_unique<Main>(host_.platform()));
         host_.display().set_frame_cap(cap);
         if (cap == 30) main_->save_data().frame_cap_30 = true;
+        host_.step();  // the first frame begins the run
     }
 
     plat::HeadlessHost& host() { return host_; }

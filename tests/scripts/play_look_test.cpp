@@ -1,35 +1,25 @@
 // The run as a player sees it: the whole game drawn by the GL backend at its key
-// moments, kept as PNGs under build/test-shots/play/ for looking at, with a few
+// moments, kept as PNGs under build/test-shots/gfx/play-*.png for looking at, with a few
 // read-back checks of what each moment must show.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "platform/gfx/frame_recording.hpp"
-#include "platform/gfx/gl/gl_renderer.hpp"
-#include "platform/sdl/sdl_gl_window.hpp"
+#include "platform/gfx/gl_fixture.hpp"
 #include "play_fixture.hpp"
 #include "scripts/game_autopilot.hpp"
 
 namespace mirk::test {
 namespace {
 
-float luma(plat::Color c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+using gfxtest::luma;
+using gfxtest::mean;
 
 struct Region {
     int x, y, w, h;
 };
 
-plat::Color mean(const plat::Image& img, Region r) {
-    double s[3] = {0, 0, 0};
-    for (int y = r.y; y < r.y + r.h; ++y)
-        for (int x = r.x; x < r.x + r.w; ++x) {
-            const plat::Color c = img.color_at(x, y);
-            s[0] += c.r, s[1] += c.g, s[2] += c.b;
-        }
-    const double n = double(r.w) * r.h;
-    return {float(s[0] / n), float(s[1] / n), float(s[2] / n)};
-}
+plat::Color mean_of(const plat::Image& img, Region r) { return mean(img, r.x, r.y, r.w, r.h); }
 
 int bright_pixels(const plat::Image& img, Region r) {
     int n = 0;
@@ -38,32 +28,10 @@ int bright_pixels(const plat::Image& img, Region r) {
     return n;
 }
 
-class GLPlayLook : public testing::Test {
+// The whole game's frame, kept as build/test-shots/gfx/play-<name>.png.
+class GLPlayLook : public gfxtest::GLFixture {
 protected:
-    static void SetUpTestSuite() {
-        window_ = plat::SdlGlWindow::create({.title = "play", .width = 64, .height = 64, .visible = false, .vsync = false});
-        if (window_) renderer_ = std::make_unique<plat::GlRenderer>();
-    }
-    static void TearDownTestSuite() {
-        renderer_.reset();
-        window_.reset();
-    }
-    void SetUp() override { ASSERT_TRUE(window_ && renderer_ && renderer_->ok()) << "no OpenGL ES 3.0 context"; }
-
-    plat::Image shoot(Play& p, const std::string& name) {
-        plat::FrameRecording rec;
-        rec.record(p.tree(), {960, 540});
-        auto img = renderer_->render_to_image(rec, 960, 540);
-        EXPECT_TRUE(img);
-        if (!img) return plat::Image(960, 540, 4);
-        const auto dir = std::filesystem::path(MK_TEST_BINARY_DIR) / "test-shots" / "play";
-        std::filesystem::create_directories(dir);
-        img->save_png((dir / (name + ".png")).string());
-        return *img;
-    }
-
-    static inline std::unique_ptr<plat::SdlGlWindow> window_;
-    static inline std::unique_ptr<plat::GlRenderer> renderer_;
+    plat::Image shoot(Play& p, const std::string& name) { return GLFixture::shoot(p.tree(), {960, 540}, 960, 540, "play-" + name); }
 };
 
 TEST_F(GLPlayLook, KeyMomentsOfARun) {
@@ -104,7 +72,7 @@ TEST_F(GLPlayLook, KeyMomentsOfARun) {
     p.step(2);
     const plat::Image danger = shoot(p, "05-danger");
     // The vignette's red bars down the edges.
-    const plat::Color edge = mean(danger, {0, 100, 60, 300});
+    const plat::Color edge = mean_of(danger, {0, 100, 60, 300});
     EXPECT_GT(edge.r, edge.g * 1.3f) << "blood red at the edges";
 
     p.key(plat::Key::Escape);
@@ -112,9 +80,9 @@ TEST_F(GLPlayLook, KeyMomentsOfARun) {
     ASSERT_TRUE(g.paused());
     const plat::Image paused = shoot(p, "06-paused");
     EXPECT_GT(bright_pixels(paused, {280, 230, 400, 80}), 1500) << "the pause text in ink, in the middle";
-    EXPECT_LT(luma(mean(paused, {400, 470, 400, 60})), 0.75f * luma(mean(danger, {400, 470, 400, 60})))
+    EXPECT_LT(luma(mean_of(paused, {400, 470, 400, 60})), 0.75f * luma(mean_of(danger, {400, 470, 400, 60})))
         << "the stopped world dims";
-    EXPECT_GT(luma(mean(paused, {14, 14, 100, 30})), 0.9f * luma(mean(danger, {14, 14, 100, 30})))
+    EXPECT_GT(luma(mean_of(paused, {14, 14, 100, 30})), 0.9f * luma(mean_of(danger, {14, 14, 100, 30})))
         << "the HUD does not";
     p.key(plat::Key::Escape, false);
     p.key(plat::Key::Space);

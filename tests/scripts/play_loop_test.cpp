@@ -54,7 +54,7 @@ TEST(PlayLoop, AJumpAfterTheCatchStartsAFreshRun) {
 
         for (int i = 0; i < 120 && !p.main().next_run_ready(); ++i) p.step();
         ASSERT_TRUE(p.main().next_run_ready());
-        EXPECT_NEAR(double(p.host().frames()), 31 + 1 + Main::NEXT_RUN_DELAY * 60, 3);
+        EXPECT_NEAR(double(p.host().frames()), 1 + 31 + 1 + Main::NEXT_RUN_DELAY * 60, 3);
         p.key(Key::Down);  // not a jump
         p.step();
         EXPECT_FALSE(first_life.expired()) << c.what;

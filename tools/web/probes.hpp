@@ -43,7 +43,10 @@ private:
 
 class InputProbe : public plat::Node {
 public:
-    explicit InputProbe(plat::Platform& platform) : Node("InputProbe"), platform_(platform) {}
+    // It hears events while the game is paused too (a hidden page pauses a run in play).
+    explicit InputProbe(plat::Platform& platform) : Node("InputProbe"), platform_(platform) {
+        set_process_mode(plat::ProcessMode::Always);
+    }
 
 protected:
     void input(const plat::InputEvent& e) override;
