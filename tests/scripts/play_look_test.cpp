@@ -112,5 +112,19 @@ TEST_F(GLPlayLook, KeyMomentsOfARun) {
     shoot(p, "09-hunt-won");
 }
 
+TEST_F(GLPlayLook, APortraitWindowPausedShowsItsTextInTheMiddle) {
+    Play p;
+    p.host().resize_window({540, 960});  // a phone held upright: 960 x 1706.7 logical
+    p.step(30);
+    const plat::Image start = GLFixture::shoot(p.tree(), p.host().display().visible_size(), 540, 960, "play-10-portrait");
+    p.key(plat::Key::P);
+    p.step();
+    ASSERT_TRUE(p.run().paused());
+    const plat::Image img = GLFixture::shoot(p.tree(), p.host().display().visible_size(), 540, 960, "play-11-portrait-paused");
+    // 540 x 960 pixels show 960 x 1706.7 units: the text lies around the window's middle row.
+    EXPECT_GT(bright_pixels(img, {100, 450, 340, 60}), bright_pixels(start, {100, 450, 340, 60}) + 300);
+    EXPECT_LT(bright_pixels(img, {100, 300, 340, 60}), 200) << "nothing of it far above the middle";
+}
+
 }  // namespace
 }  // namespace mirk::test
