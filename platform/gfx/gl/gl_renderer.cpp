@@ -326,17 +326,60 @@ struct GlRenderer::Impl {
 
     void apply_scissor(const Scissor& s) { glScissor(s.x, s.y, std::max(0, s.w), std::max(0, s.h)); }
 
-    void upload_and_draw() {
+    void upload_and_draw(bool split_opaque = false) {
         glBindVertexArray(vao);
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices.size() * sizeof(Vertex)), mesh.vertices.data(),
                      GL_STREAM_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(std::uint32_t)),
                      mesh.indices.data(), GL_STREAM_DRAW);
-        glDrawElements(GL_TRIANGLES, GLsizei(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
-        stats.draw_calls += 1;
+        if (split_opaque) draw_opaque_runs_unblended();
+        else draw_range(0, mesh.indices.size());
         stats.vertices += mesh.vertices.size();
         mesh.clear();
+    }
+
+    void draw_range(std::size_t first, std::size_t count) {
+        if (count == 0) return;
+        glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(first * sizeof(std::uint32_t)));
+        stats.draw_calls += 1;
+    }
+
+    // Blending is most of a software rasteriser's cost per pixel. Solid triangles whose
+    // three corners are fully opaque come out the same without it (premultiplied
+    // ONE, ONE_MINUS_SRC_ALPHA with alpha 1 is a plain write), so long runs of them that
+    // cover enough of the frame are drawn unblended. Order is kept: runs are drawn in
+    // sequence, only the blend state changes between them.
+    void draw_opaque_runs_unblended() {
+        constexpr float MIN_RUN_AREA = 40000.0f;  // px²; smaller runs are not worth a draw call
+        const auto& v = mesh.vertices;
+        const auto& ix = mesh.indices;
+        const float to_px = fit.scale * fit.scale;
+        std::size_t done = 0;  // indices drawn so far (blended up to the current run)
+        std::size_t i = 0;
+        while (i < ix.size()) {
+            auto opaque = [&](std::size_t t) {
+                return v[ix[t]].color.a >= 1.0f && v[ix[t + 1]].color.a >= 1.0f && v[ix[t + 2]].color.a >= 1.0f;
+            };
+            if (!opaque(i)) { i += 3; continue; }
+            std::size_t end = i;
+            float area = 0;
+            while (end < ix.size() && opaque(end)) {
+                const Vec2 a = v[ix[end]].pos, b = v[ix[end + 1]].pos, c = v[ix[end + 2]].pos;
+                area += std::fabs((b - a).cross(c - a)) * 0.5f;
+                end += 3;
+            }
+            if (area * to_px >= MIN_RUN_AREA) {
+                draw_range(done, i - done);
+                glDisable(GL_BLEND);
+                draw_range(i, end - i);
+                glEnable(GL_BLEND);
+                done = end;
+            }
+            i = end;
+        }
+        draw_range(done, ix.size() - done);
     }
 
     void flush() {
@@ -359,7 +402,7 @@ struct GlRenderer::Impl {
             glUniform1f(p.lit, state.lit ? 1.0f : 0.0f);
         }
         apply_scissor(clip);
-        upload_and_draw();
+        upload_and_draw(state.texture == &white);
     }
 
     void set_state(const BatchState& s) {
