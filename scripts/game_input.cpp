@@ -21,14 +21,13 @@ using T = InputEvent::Type;
 
 constexpr double HIDDEN_POLL_SECONDS = 0.5;
 
-// Whether `e` releases what `press` pressed (the same key, pad button, mouse button or finger).
-bool releases(const InputEvent& press, const InputEvent& e) {
-    if (e.pressed) return false;
+// Whether `e` comes from what `press` pressed (the same key, pad button, mouse button or finger).
+bool same_source(const InputEvent& press, const InputEvent& e) {
     switch (press.type) {
         case T::Key: return e.type == T::Key && e.key == press.key;
         case T::PadButton: return e.type == T::PadButton && e.pad_button == press.pad_button;
         case T::MouseButton: return e.type == T::MouseButton && e.button == press.button;
-        case T::TouchDown: return e.type == T::TouchUp && e.index == press.index;
+        case T::TouchDown: return (e.type == T::TouchUp || e.type == T::TouchDown) && e.index == press.index;
         default: return false;
     }
 }
@@ -103,10 +102,13 @@ void CairnelGame::input(const InputEvent& e) {
 void CairnelGame::unhandled_input(const InputEvent& e) {
     const plat::InputMap& map = g_.platform.tree.input_map();
     // The release of the press that resumed belongs to that press: it does nothing either.
-    if (resumed_by_ && releases(*resumed_by_, e)) {
+    // (A new press from the same source means that release was lost: it is waited for no more.)
+    if (resumed_by_ && same_source(*resumed_by_, e) && !e.echo) {
         resumed_by_.reset();
-        e.handled = true;
-        return;
+        if (!e.pressed) {
+            e.handled = true;
+            return;
+        }
     }
     if (paused()) {
         const bool wakes = map.is_pressed(e, "pause") || map.is_pressed(e, "jump") ||

@@ -269,5 +269,23 @@ TEST(PlayPause, LosingFocusPausesOnlyARunInPlay) {
     EXPECT_FALSE(p.run().paused()) << "an ended run has nothing to hold";
 }
 
+TEST(PlayPause, AResumingPressWhoseReleaseWasLostIsNotWaitedFor) {
+    Play p;
+    p.step(5);
+    p.clear_way();
+    p.tap_key(Key::Escape);
+    p.key(Key::Space);  // resumes; its release never comes (the window lost it)
+    p.step();
+    ASSERT_FALSE(p.run().paused());
+    ASSERT_TRUE(p.runner().grounded);
+    p.key(Key::Space);  // a new press: a jump
+    p.step(3);
+    ASSERT_FALSE(p.runner().grounded);
+    ASSERT_LT(p.runner().vy, -600.0);
+    p.key(Key::Space, false);  // and its release lets go as any would
+    p.step();
+    EXPECT_GE(p.runner().vy, -500.0);
+}
+
 }  // namespace
 }  // namespace mirk::test
