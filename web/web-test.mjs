@@ -316,6 +316,7 @@ await check('the keyboard plays a seeded run; the profile is saved in page stora
   const nums = Object.fromEntries([...over.matchAll(/(\w+)=(\d+)/g)].map((m) => [m[1], Number(m[2])]));
   const keys = /keys=(\d+)\/(\d+)/.exec(over);
   expect(keys && Number(keys[1]) === 6 && Number(keys[2]) === 3, 'the page keys did not reach the game as jump and slide: ' + over);
+  expect(nums.jumps > 0 && nums.slides > 0, 'the keys did not make the runner jump and slide: ' + over);
   expect(nums.runs === 1, 'the run was not recorded: ' + over);
   const st = await page.evaluate((k) => ({ work: window.mkStats.workMs.slice(k), interval: window.mkStats.intervalMs.slice(k) }), stats0);
   figures.median_work_ms = median(st.work);
