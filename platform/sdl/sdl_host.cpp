@@ -80,6 +80,52 @@ public:
     std::string os_name() const override { return "linux"; }
 };
 
+// Frame pacing. With vsync, a cap at or above the display's refresh needs
+// nothing, and a cap that divides it (30 on 60 Hz) becomes a swap interval. Any
+// other case sleeps to an absolute deadline one period after the last, so the
+// rounding of each sleep never drifts; a frame more than a period late starts the
+// schedule afresh instead of rushing to catch up.
+class FramePacer {
+public:
+    explicit FramePacer(SdlGlWindow& window) : window_(window) {}
+
+    void wait(int cap) {
+        using Clock = std::chrono::steady_clock;
+        if (cap != cap_) choose(cap);
+        if (!sleeps_) return;
+        const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / cap));
+        const auto now = Clock::now();
+        deadline_ += period;
+        if (deadline_ + period < now || deadline_ > now + 2 * period) deadline_ = now;
+        else if (deadline_ > now) std::this_thread::sleep_until(deadline_);
+    }
+
+private:
+    void choose(int cap) {
+        cap_ = cap;
+        deadline_ = std::chrono::steady_clock::now();
+        sleeps_ = cap > 0;
+        if (!window_.vsync() || cap <= 0) return;
+        SDL_DisplayMode mode{};
+        const int display = SDL_GetWindowDisplayIndex(window_.window());
+        const int refresh = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+        if (refresh <= 0) return;  // unknown refresh: keep vsync and the sleep
+        if (cap >= refresh) {
+            SDL_GL_SetSwapInterval(1);
+            sleeps_ = false;
+        } else if (refresh % cap == 0 && SDL_GL_SetSwapInterval(refresh / cap) == 0) {
+            sleeps_ = false;
+        } else {
+            SDL_GL_SetSwapInterval(1);
+        }
+    }
+
+    SdlGlWindow& window_;
+    int cap_ = -1;
+    bool sleeps_ = true;
+    std::chrono::steady_clock::time_point deadline_;
+};
+
 // Milliseconds since the process started (Linux: from /proc, else since first use).
 double ms_since_process_start() {
     static const auto first_use = std::chrono::steady_clock::now();
@@ -174,6 +220,7 @@ int run_sdl_host(const HostConfig& config, int argc, char** argv, std::function<
 
     start(platform);
 
+    FramePacer pacer(*window);
     FrameRecording recording;
     std::vector<InputEvent> events;
     using Clock = std::chrono::steady_clock;
@@ -219,13 +266,7 @@ int run_sdl_host(const HostConfig& config, int argc, char** argv, std::function<
             std::fprintf(stderr, "startup: first frame presented after %.1f ms\n", ms_since_process_start());
         if (exit_after > 0 && frames >= exit_after) app.quit(app.exit_status());
 
-        // Pacing: vsync when the display gives it, else (and for a lower cap) sleep out the cap.
-        const int cap = display.frame_cap();
-        if (cap > 0 && !app.quit_requested()) {
-            const auto budget = std::chrono::duration<double>(1.0 / cap);
-            const auto spent = Clock::now() - frame_start;
-            if (spent < budget) std::this_thread::sleep_for(budget - spent);
-        }
+        if (!app.quit_requested()) pacer.wait(display.frame_cap());
     }
     if (trace) {
         rusage ru{};

@@ -153,6 +153,15 @@ void SdlInput::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
                 default: break;
             }
             break;
+        // Phones and tablets send the application to the background instead.
+        case SDL_APP_WILLENTERBACKGROUND:
+            if (shown_) out.push_back(InputEvent::visibility(false));
+            shown_ = false;
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            if (!shown_) out.push_back(InputEvent::visibility(true));
+            shown_ = true;
+            break;
         default: break;
     }
 }
