@@ -274,11 +274,29 @@ void Mixer::mix_block(std::size_t n) {
     }
 }
 
+// The output limiter: where the sum would pass full scale the whole mix is turned
+// down at once, just enough, and comes back over about 80 ms. Several loud sounds
+// together then duck for a moment instead of being clipped flat; anything within
+// full scale passes untouched, sample for sample.
+void Mixer::limit_block(std::size_t n) {
+    constexpr float CEILING = 32767.0f;
+    constexpr float RELEASE = 1.0f / (0.08f * float(MIX_RATE));  // 80 ms time constant, per sample
+    float g = limit_gain_;
+    for (std::size_t i = 0; i < n; ++i) {
+        const float x = std::fabs(acc_[i]);
+        if (g < 1.0f) g = g > 0.9999f ? 1.0f : g + (1.0f - g) * RELEASE;
+        if (x * g > CEILING) g = CEILING / x;
+        acc_[i] *= g;
+    }
+    limit_gain_ = g;
+}
+
 void Mixer::render(std::span<std::int16_t> out) {
     take_snapshot();
     for (std::size_t done = 0; done < out.size();) {
         const std::size_t n = std::min(BLOCK, out.size() - done);
         mix_block(n);
+        limit_block(n);
         for (std::size_t i = 0; i < n; ++i)
             out[done + i] = std::int16_t(std::lrint(std::clamp(acc_[i], -32768.0f, 32767.0f)));
         done += n;

@@ -132,6 +132,7 @@ private:
     void write_report();    // the report itself, with mutex_ held
     void mix_block(std::size_t n);
     static float next_sample(Voice& v, bool& ran_out);
+    void limit_block(std::size_t n);
 
     mutable std::mutex mutex_;
     // Shared, under mutex_.
@@ -148,6 +149,7 @@ private:
     float master_ = 1.0f, master_target_ = 1.0f, master_step_ = 0;
     int master_left_ = 0;
     std::array<float, BLOCK> acc_{};
+    float limit_gain_ = 1.0f;  ///< the output limiter's gain (1: transparent)
 };
 
 }  // namespace plat

@@ -148,7 +148,7 @@ TEST(Mixer, ReplacingAndStoppingFadeInsteadOfClicking) {
     EXPECT_EQ(out[100], 7000);
 }
 
-TEST(Mixer, SumSaturatesInsteadOfWrapping) {
+TEST(Mixer, SumStaysAtFullScaleInsteadOfWrapping) {
     Mixer m;
     PlayerId a = m.create_player(), b = m.create_player(), c = m.create_player();
     m.play(a, constant(30000, 1000));
@@ -159,7 +159,8 @@ TEST(Mixer, SumSaturatesInsteadOfWrapping) {
     m.play(b, constant(-30000, 1000));
     m.play(c, constant(-30000, 1000));
     out = render(m, 400);
-    for (int i = FADE; i < 400; ++i) ASSERT_EQ(out[i], -32768);
+    // The ceiling is symmetric: full scale is ±32767, as the cues pack it.
+    for (int i = FADE; i < 400; ++i) ASSERT_EQ(out[i], -32767);
 }
 
 TEST(Mixer, MasterMuteSilencesEveryPlayer) {
@@ -332,4 +333,36 @@ TEST(SilentAudioDevice, RealTimeClockKeepsConsuming) {
     dev.stop_realtime();
     EXPECT_FALSE(m.is_playing(p));
     EXPECT_GE(dev.consumed(), 2205u);
+}
+
+TEST(Mixer, LoudSumsAreTurnedDownNotClippedFlat) {
+    // Two in-phase 441 Hz tones of 25000 each would peak at 50000: hard clipping would
+    // flatten every crest. The limiter keeps the wave's shape under full scale instead.
+    std::vector<std::int16_t> tone(4410);
+    for (std::size_t i = 0; i < tone.size(); ++i)
+        tone[i] = std::int16_t(std::lrint(25000 * std::sin(2.0 * 3.14159265358979 * 441.0 * double(i) / MIX_RATE)));
+    Mixer m;
+    PlayerId a = m.create_player(), b = m.create_player();
+    m.play(a, make_audio_buffer(tone));
+    m.play(b, make_audio_buffer(tone));
+    const auto out = render(m, 4000);
+    int at_rail = 0, peak = 0;
+    for (int i = 200; i < 4000; ++i) {
+        peak = std::max(peak, std::abs(int(out[i])));
+        at_rail += std::abs(int(out[i])) >= 32700;
+    }
+    EXPECT_LE(peak, 32767);
+    EXPECT_GT(peak, 30000) << "the limiter should only take off what is over";
+    // Each crest touches the ceiling at most at its peak sample or two (hard clipping: ~12 per crest).
+    EXPECT_LT(at_rail, 2 * 3 * 80) << at_rail;
+
+    // Once the loud part is over, the gain comes back: a quiet sound plays at its own level.
+    Mixer quiet;
+    PlayerId q = quiet.create_player(), r = quiet.create_player();
+    quiet.play(q, constant(30000, 2000));
+    quiet.play(r, constant(30000, 2000));
+    render(quiet, 2200);
+    quiet.play(q, constant(1000, 22050));
+    const auto later = render(quiet, 22050);
+    EXPECT_NEAR(later[22000], 1000, 2);
 }
