@@ -21,6 +21,7 @@
 #include "scripts/player.hpp"
 #include "scripts/raven.hpp"
 #include "scripts/save_data.hpp"
+#include "scripts/viking.hpp"
 
 namespace mirk {
 
@@ -672,6 +673,7 @@ void CairnelGame::update_tint() {
     const float f = float(g_.save_data.ambient_floor());
     const plat::Color tint{f, 0.985f * f, std::min(1.04f * f, 1.15f)};
     back_layer->tint = effects_layer->tint = world_layer->tint = tint;
+    morvath->accent = g_.viking.acc();
 }
 
 }  // namespace mirk

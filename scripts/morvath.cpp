@@ -11,7 +11,6 @@ using plat::Color;
 using plat::Vec2;
 const Color EYE{0.68f, 0.9f, 1.0f};
 const Color MIST{0.6f, 0.78f, 0.95f};
-const Color ACCENT{0.757f, 0.07f, 0.122f};  // the kit's blood accent
 }  // namespace
 
 CairnelMorvath::CairnelMorvath(const plat::Files* files) : Node2D("Morvath") {
@@ -82,7 +81,7 @@ void CairnelMorvath::draw(plat::Canvas& c) {
         right.push_back({62 * std::cos(a), -115 + 62 * std::sin(a)});
         left.push_back({-62 * std::cos(a), -115 + 62 * std::sin(a)});
     }
-    c.draw_polyline(right, ACCENT.with_alpha(0.35f + 0.3f * k), 2);
+    c.draw_polyline(right, accent.with_alpha(0.35f + 0.3f * k), 2);
     c.draw_polyline(left, EYE.with_alpha(0.16f + 0.14f * k), 2);
 }
 

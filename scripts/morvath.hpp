@@ -20,6 +20,9 @@ public:
     double t = 0.0;      ///< animation clock
     bool frozen = true;  ///< set by the controller; the motion does not depend on it
     bool lunging = false;///< while true the controller places and scales the body
+    /// The kit's accent for the right rim arc (amber with the colour-blind palette); the
+    /// controller sets it every frame so a change of the setting shows at once.
+    plat::Color accent{0.757f, 0.07f, 0.122f};
 
     /// Gain 0, clock 0, not frozen, not lunging, visible, scale 1.
     void reset();

@@ -212,3 +212,18 @@ TEST_F(Chase, RectanglesThatOnlyTouchDoNotHit) {
 
 }  // namespace
 }  // namespace mirk::test
+
+namespace mirk::test {
+namespace {
+
+TEST_F(Chase, TheChasersRimTakesTheColourBlindAccentAtOnce) {
+    CairnelGame& g = quiet_run();
+    step();
+    EXPECT_EQ(g.morvath->accent, Viking::BLOOD);
+    save().colorblind = true;
+    step();
+    EXPECT_EQ(g.morvath->accent, Viking::CB_ACCENT);
+}
+
+}  // namespace
+}  // namespace mirk::test
