@@ -253,38 +253,6 @@ CairnelBackground::CairnelBackground(const Globals& g) : Node2D("CairnelBackgrou
     set_portrait_fill(0, 0);
 }
 
-void CairnelBackground::mirror_lights_into(plat::Node& layer_node) {
-    for (int k = 0; k < TORCH_LIGHTS; ++k) {
-        auto* l = layer_node.emplace_child<plat::PointLight2D>("TorchLightMirror" + std::to_string(k));
-        mirrors_.push_back({l, l->life(), k});
-    }
-    for (int k = 0; k < PILLAR_OCCLUDERS; ++k) {
-        auto* o = layer_node.emplace_child<plat::LightOccluder2D>("PillarOccluderMirror" + std::to_string(k));
-        o->polygon = occluders_[k]->polygon;
-        mirrors_.push_back({o, o->life(), TORCH_LIGHTS + k});
-    }
-    sync_mirrors();
-}
-
-void CairnelBackground::sync_mirrors() {
-    for (Mirror& m : mirrors_) {
-        const int k = m.source;
-        if (m.life.expired()) continue;
-        const plat::Node2D& src = k < TORCH_LIGHTS ? static_cast<const plat::Node2D&>(*lights_[k])
-                                                   : static_cast<const plat::Node2D&>(*occluders_[k - TORCH_LIGHTS]);
-        m.node->position = src.position;
-        m.node->visible = src.visible;
-        if (auto* l = dynamic_cast<plat::PointLight2D*>(m.node)) {
-            const plat::PointLight2D& from = *lights_[k];
-            l->texture = from.texture;
-            l->texture_scale = from.texture_scale;
-            l->color = from.color;
-            l->energy = from.energy;
-            l->shadows = from.shadows;
-        }
-    }
-}
-
 void CairnelBackground::seed_particles(std::uint64_t seed) {
     for (auto* p : emitters_) p->seed(seed++);
     for (auto* p : torch_embers_) p->seed(seed++);
@@ -354,7 +322,6 @@ void CairnelBackground::process(double delta) {
     double mid = parallax_offset(scroll, PILLARS.k, PILLARS.period);
     for (int k = 0; k < PILLAR_OCCLUDERS; ++k)
         occluders_[k]->position = {float(mid + (k - 1) * PILLARS.period + PILLARS.period / 2), 0};
-    if (!mirrors_.empty()) sync_mirrors();
 }
 
 // --- drawing --------------------------------------------------------------------------------

@@ -41,10 +41,6 @@ public:
 
     /// Heights of the bands above and below the frame in a taller window (clamped to 0+).
     void set_portrait_fill(float above, float below);
-    /// Copies of the torch lights and pillar occluders under `layer_node` (a node of another
-    /// lit layer, such as the world's), kept in step every frame, so the torches also light
-    /// and shadow the figures drawn there. The copies belong to that node.
-    void mirror_lights_into(plat::Node& layer_node);
 
     // --- read back (tests, the screenshot tour) -------------------------------------------
     double time() const { return t_; }
@@ -105,14 +101,6 @@ private:
     std::array<plat::Particles2D*, TORCH_LIGHTS> torch_embers_{};
     std::array<plat::PointLight2D*, TORCH_LIGHTS> lights_{};
     std::array<plat::LightOccluder2D*, PILLAR_OCCLUDERS> occluders_{};
-    // Mirrors in another layer; handles, since that layer's owner may free them first.
-    struct Mirror {
-        plat::Node2D* node;
-        std::weak_ptr<const void> life;
-        int source;  ///< a light index, or TORCH_LIGHTS + an occluder index
-    };
-    std::vector<Mirror> mirrors_;
-    void sync_mirrors();
 };
 
 }  // namespace mirk

@@ -110,30 +110,28 @@ CairnelGame::CairnelGame(const Globals& g) : Node("CairnelGame"), g_(g), cosmeti
     set_process_mode(plat::ProcessMode::Always);
     const plat::Files* files = &g.platform.files;
 
-    back_layer = emplace_child<plat::CanvasLayer>("BackLayer");
-    back_layer->lit = true;
-    back_layer->set_process_mode(plat::ProcessMode::Pausable);
-    bg = back_layer->emplace_child<CairnelBackground>(g);
-
-    effects_layer = emplace_child<plat::CanvasLayer>("EffectsLayer");
-    effects_layer->set_process_mode(plat::ProcessMode::Pausable);
-    effects = effects_layer->emplace_child<RunEffects>(*this);
-
+    // One lit layer holds the whole world, so its lights are gathered once: the
+    // background's torches light the figures too. Inside it, the background and the
+    // figures follow the world transform (zoom punch, shake); the effects between them
+    // follow only the band offset and take no light.
     world_layer = emplace_child<plat::CanvasLayer>("World");
     world_layer->lit = true;
     world_layer->set_process_mode(plat::ProcessMode::Pausable);
-    obstacle_root_ = world_layer->emplace_child<plat::Node2D>("Obstacles");
-    pickup_root_ = world_layer->emplace_child<plat::Node2D>("Pickups");
-    mark_root_ = world_layer->emplace_child<plat::Node2D>("Marks");
-    morvath = world_layer->emplace_child<CairnelMorvath>(files);
-    player = world_layer->emplace_child<CairnelPlayer>(files, false);
-    raven = world_layer->emplace_child<CairnelRaven>(files);
-    ghost_runner = world_layer->emplace_child<CairnelPlayer>(files, true);
+    back_root = world_layer->emplace_child<plat::Node2D>("Back");
+    bg = back_root->emplace_child<CairnelBackground>(g);
+    effects = world_layer->emplace_child<RunEffects>(*this);
+    effects->lit = false;
+    front_root = world_layer->emplace_child<plat::Node2D>("Front");
+    obstacle_root_ = front_root->emplace_child<plat::Node2D>("Obstacles");
+    pickup_root_ = front_root->emplace_child<plat::Node2D>("Pickups");
+    mark_root_ = front_root->emplace_child<plat::Node2D>("Marks");
+    morvath = front_root->emplace_child<CairnelMorvath>(files);
+    player = front_root->emplace_child<CairnelPlayer>(files, false);
+    raven = front_root->emplace_child<CairnelRaven>(files);
+    ghost_runner = front_root->emplace_child<CairnelPlayer>(files, true);
     ghost_runner->visible = false;
-    burst_root_ = world_layer->emplace_child<plat::Node2D>("Bursts");
-    // The torches of the background light and shadow the figures too.
-    bg->mirror_lights_into(*world_layer);
-    light = world_layer->emplace_child<plat::PointLight2D>("RunnerLight");
+    burst_root_ = front_root->emplace_child<plat::Node2D>("Bursts");
+    light = front_root->emplace_child<plat::PointLight2D>("RunnerLight");
     light->texture = load_sprite(files, "assets/sprites/out/torch_light.png");
     if (!light->texture) light->texture = radial_light_image();
     light->texture_scale = 2.2f;
@@ -672,7 +670,7 @@ void CairnelGame::fit_viewport() {
 void CairnelGame::update_tint() {
     const float f = float(g_.save_data.ambient_floor());
     const plat::Color tint{f, 0.985f * f, std::min(1.04f * f, 1.15f)};
-    back_layer->tint = effects_layer->tint = world_layer->tint = tint;
+    world_layer->tint = tint;
     morvath->accent = g_.viking.acc();
 }
 

@@ -122,9 +122,9 @@ public:
     std::vector<CairnelObstacle*> obstacles;
     std::vector<ShardPickup*> pickups;
     plat::PointLight2D* light = nullptr;
-    plat::CanvasLayer* back_layer = nullptr;    ///< the background, under the effects
-    plat::CanvasLayer* effects_layer = nullptr;
-    plat::CanvasLayer* world_layer = nullptr;   ///< obstacles to ghost runner, bursts, the light
+    plat::CanvasLayer* world_layer = nullptr;  ///< the lit, tinted layer of the whole world
+    plat::Node2D* back_root = nullptr;         ///< the background, under the effects
+    plat::Node2D* front_root = nullptr;        ///< obstacles to ghost runner, bursts, the light
 
     plat::Signal<> run_started;
     plat::Signal<const RunStats&> run_ended;

@@ -167,10 +167,11 @@ void CairnelGame::world_transform() {
     }
     const Vec2 anchor{float(PLAYER_X), 380.0f};
     const Vec2 pos = Vec2(0, float(_yoff)) + anchor * (1.0f - s) + offset;
-    const plat::Transform2D xf = plat::Transform2D::translation(pos) * plat::Transform2D::scaling({s, s});
-    back_layer->transform = xf;
-    world_layer->transform = xf;
-    effects_layer->transform = plat::Transform2D::translation({0, float(_yoff)});
+    for (plat::Node2D* root : {back_root, front_root}) {
+        root->position = pos;
+        root->scale = {s, s};
+    }
+    effects->position = {0, float(_yoff)};
 }
 
 void CairnelGame::runner_tint() {

@@ -6,9 +6,10 @@
 // and items drawn unlit a lit mask of 0. (2) This shader runs once per point
 // light, over a polygon covering the light's reach, into a light target at a
 // quarter of the resolution each way (additive): it writes the light reaching
-// each pixel, colour × energy × light image × shade × shadow × lit mask, at
-// half scale so that up to twice full light fits. (3) The renderer composites
-// colour × (tint + light) onto the frame.
+// each pixel, colour × energy × light image × shade × shadow, at half scale so
+// that up to twice full light fits. (3) The renderer composites
+// colour × (tint + light × lit mask) onto the frame, the lit mask read at full
+// resolution so unlit items beside lit ones catch no light.
 //
 // shade compares the surface normal with the flat one toward the light: 1 on
 // flat ground, brighter where the surface faces the light, darker facing away.
@@ -46,8 +47,8 @@ const float TAU = 6.28318530718;
 void main() {
     vec3 falloff = texture(u_light, v_uv).rgb;
     vec4 nrm = texture(u_normal, gl_FragCoord.xy * u_screen_scale);
+    if (nrm.a <= 0.0) discard;  // nothing drawn here
     float cover = max(nrm.a, 1e-3);
-    float lit = nrm.z / cover;
     vec2 nxy = (nrm.xy / cover) * 2.0 - 1.0;
     vec3 n = vec3(nxy, sqrt(max(0.0, 1.0 - dot(nxy, nxy))));
 
@@ -64,5 +65,5 @@ void main() {
         float occ = texelFetch(u_shadow, ivec2(bin, int(u_shadow_row)), 0).r;
         shadow = 1.0 - smoothstep(occ, occ + 0.02, length(local) / u_radius);
     }
-    frag_color = vec4(v_color.rgb * falloff * (shade * shadow * lit * 0.5), 0.0);
+    frag_color = vec4(v_color.rgb * falloff * (shade * shadow * 0.5), 0.0);
 }

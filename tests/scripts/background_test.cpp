@@ -298,36 +298,6 @@ TEST(Background, LightsAndEmbersRideWithTheVisibleTorches) {
     }
 }
 
-TEST(Background, MirroredLightsFollowTheTorchesInAnotherLayer) {
-    Fixture f("background-mirror");
-    auto* world = f.w.tree.root().emplace_child<plat::CanvasLayer>("World");
-    world->lit = true;
-    f.bg->mirror_lights_into(*world);
-    for (double scroll : {0.0, 777.0}) {
-        f.bg->scroll = scroll;
-        f.bg->blood_moon = scroll > 0;
-        f.frames(1);
-        plat::FrameRecording rec;
-        rec.record(f.w.tree, {960, 540});
-        const plat::LayerRecording* layer = nullptr;
-        for (auto* l : rec.layers)
-            if (l->source == world) layer = l;
-        ASSERT_TRUE(layer);
-        ASSERT_EQ(layer->lights.size(), 2u);
-        for (int k = 0; k < 2; ++k) {
-            EXPECT_EQ(layer->lights[k].position, f.bg->light(k).position);
-            EXPECT_EQ(layer->lights[k].energy, f.bg->light(k).energy);
-            EXPECT_EQ(layer->lights[k].color, f.bg->light(k).color);
-            EXPECT_TRUE(layer->lights[k].shadows);
-        }
-        ASSERT_EQ(layer->occluders.size(), 6u);
-        EXPECT_EQ(layer->occluder_points[0].x, f.bg->occluder(0).position.x - 24);
-    }
-    // The world may free its copies first; the background carries on.
-    while (world->child_count()) world->remove_child(world->child(0));
-    f.frames(2);
-}
-
 TEST(Background, MissingTorchImageFallsBackToADrawnGlow) {
     testing::internal::CaptureStderr();
     Fixture f("background-noimage", test::empty_package("background-noimage"));

@@ -316,3 +316,28 @@ TEST_F(RunController, PauseStopsTheWorldButNotTheDisplay) {
 
 }  // namespace
 }  // namespace mirk::test
+
+namespace mirk::test {
+namespace {
+
+TEST_F(RunTest, TheTorchesAndTheRunnersLightShareTheWorldLayerWithTheFigures) {
+    // One lit layer holds the background and the figures, so the torches light the runner,
+    // the chaser and the obstacles; the effects between them are drawn unlit.
+    CairnelGame& g = seeded();
+    step(2);
+    plat::FrameRecording rec;
+    rec.record(tree, {960, 540});
+    const plat::LayerRecording* world = nullptr;
+    for (auto* l : rec.layers)
+        if (l->source == g.world_layer) world = l;
+    ASSERT_TRUE(world);
+    EXPECT_TRUE(world->lit);
+    EXPECT_GE(world->lights.size(), 3u) << "two torches on screen and the runner's light";
+    EXPECT_EQ(world->occluders.size(), 6u);
+    EXPECT_FALSE(g.effects->lit);
+    EXPECT_TRUE(g.world_layer->is_ancestor_of(g.player));
+    EXPECT_TRUE(g.world_layer->is_ancestor_of(g.bg));
+}
+
+}  // namespace
+}  // namespace mirk::test

@@ -199,13 +199,16 @@ void main() {
 const char* const COMPOSITE_FRAGMENT = R"(#version 300 es
 precision mediump float;
 uniform sampler2D u_albedo;
+uniform sampler2D u_normal;
 uniform sampler2D u_lights;
 uniform vec4 u_tint;
 uniform vec2 u_target_size;
 out vec4 frag_color;
 void main() {
     vec4 a = texelFetch(u_albedo, ivec2(gl_FragCoord.xy), 0);
-    vec3 l = texture(u_lights, gl_FragCoord.xy / u_target_size).rgb * 2.0;
+    vec4 n = texelFetch(u_normal, ivec2(gl_FragCoord.xy), 0);
+    float lit = n.a > 0.0 ? n.z / n.a : 0.0;  // full resolution: no light bleeds onto unlit items
+    vec3 l = texture(u_lights, gl_FragCoord.xy / u_target_size).rgb * (2.0 * lit);
     frag_color = vec4(a.rgb * (u_tint.rgb * u_tint.a + l), a.a * u_tint.a);
 }
 )";
@@ -225,7 +228,7 @@ uniform vec2 u_screen_scale;
 out vec4 frag_color;
 void main() {
     vec4 nrm = texture(u_normal, gl_FragCoord.xy * u_screen_scale);
-    if (nrm.z <= 0.0) discard;
+    if (nrm.a <= 0.0) discard;
     vec2 local = (v_uv - 0.5) * u_light_size;
     float shadow = 1.0;
     if (u_shadow_row >= 0.0) {
@@ -233,7 +236,7 @@ void main() {
         float occ = texelFetch(u_shadow, ivec2(bin, int(u_shadow_row)), 0).r;
         shadow = 1.0 - smoothstep(occ, occ + 0.02, length(local) / u_radius);
     }
-    frag_color = vec4(v_color.rgb * texture(u_light, v_uv).rgb * shadow * (nrm.z / nrm.a) * 0.5, 0.0);
+    frag_color = vec4(v_color.rgb * texture(u_light, v_uv).rgb * shadow * 0.5, 0.0);
 }
 )";
 

@@ -636,8 +636,11 @@ struct GlRenderer::Impl {
         glBindTexture(GL_TEXTURE_2D, gbuf.tex[0]);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, lightbuf.tex[0]);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, gbuf.tex[1]);
         glUniform1i(composite.loc("u_albedo"), 0);
         glUniform1i(composite.loc("u_lights"), 1);
+        glUniform1i(composite.loc("u_normal"), 2);
         glUniform4f(composite.loc("u_tint"), layer.tint.r, layer.tint.g, layer.tint.b, layer.tint.a);
         glUniform2f(composite.loc("u_target_size"), float(w), float(h));
         fullscreen_quad(Color::white());
