@@ -5,14 +5,9 @@
 namespace plat {
 
 Rect2 HeadlessDisplay::safe_area() const {
-    return {inset_l_, inset_t_, std::max(0.0f, size_.x - inset_l_ - inset_r_),
-            std::max(0.0f, size_.y - inset_t_ - inset_b_)};
-}
-
-void HeadlessDisplay::set_visible_size(Vec2 size) {
-    if (size == size_) return;
-    size_ = size;
-    size_changed.emit();
+    const Vec2 size = visible_size();
+    return {inset_l_, inset_t_, std::max(0.0f, size.x - inset_l_ - inset_r_),
+            std::max(0.0f, size.y - inset_t_ - inset_b_)};
 }
 
 void HeadlessDisplay::set_safe_insets(float left, float top, float right, float bottom) {

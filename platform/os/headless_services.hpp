@@ -10,25 +10,18 @@
 namespace plat {
 
 /// A window that is only a size: 960 × 540 logical units until told otherwise.
-class HeadlessDisplay : public Display {
+class HeadlessDisplay : public BasicDisplay {
 public:
-    Vec2 visible_size() const override { return size_; }
     Rect2 safe_area() const override;
-    void set_frame_cap(int fps) override { frame_cap_ = fps; }
-    int frame_cap() const override { return frame_cap_; }
     bool has_touch_screen() const override { return touch_; }
     bool is_mobile() const override { return mobile_; }
 
-    /// Changes the visible size; raises size_changed when it differs from the current one.
-    void set_visible_size(Vec2 size);
     /// Insets of the safe area from the visible edges (left, top, right, bottom).
     void set_safe_insets(float left, float top, float right, float bottom);
     void set_touch(bool touch, bool mobile) { touch_ = touch; mobile_ = mobile; }
 
 private:
-    Vec2 size_{960, 540};
     float inset_l_ = 0, inset_t_ = 0, inset_r_ = 0, inset_b_ = 0;
-    int frame_cap_ = 60;
     bool touch_ = false, mobile_ = false;
 };
 

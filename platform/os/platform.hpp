@@ -40,6 +40,24 @@ public:
     Signal<> size_changed;
 };
 
+/// A display that keeps its visible size and frame cap itself; the hosts derive from it.
+class BasicDisplay : public Display {
+public:
+    Vec2 visible_size() const override { return visible_; }
+    void set_frame_cap(int fps) override { cap_ = fps < 0 ? 0 : fps; }
+    int frame_cap() const override { return cap_; }
+    /// Changes the visible size; raises size_changed when it differs from the current one.
+    void set_visible_size(Vec2 size) {
+        if (size == visible_) return;
+        visible_ = size;
+        size_changed.emit();
+    }
+
+private:
+    Vec2 visible_{960, 540};
+    int cap_ = 60;
+};
+
 class Clipboard {
 public:
     virtual ~Clipboard() = default;

@@ -26,24 +26,9 @@ namespace plat {
 
 namespace {
 
-class SdlDisplay : public Display {
+class SdlDisplay : public BasicDisplay {
 public:
-    Vec2 visible_size() const override { return visible_; }
-    void set_frame_cap(int fps) override { cap_ = fps < 0 ? 0 : fps; }
-    int frame_cap() const override { return cap_; }
     bool has_touch_screen() const override { return SDL_GetNumTouchDevices() > 0; }
-
-    /// Takes the new fit; raises size_changed when the visible area changed.
-    void update(const ViewportFit& fit) {
-        if (fit.logical == visible_) return;
-        visible_ = fit.logical;
-        size_changed.emit();
-    }
-    void set_visible(Vec2 v) { visible_ = v; }
-
-private:
-    Vec2 visible_{960, 540};
-    int cap_ = 60;
 };
 
 class SdlClipboard : public Clipboard {
@@ -216,7 +201,7 @@ int run_sdl_host(const HostConfig& config, int argc, char** argv, std::function<
         return fit;
     };
     ViewportFit fit = refit();
-    display.set_visible(fit.logical);
+    display.set_visible_size(fit.logical);
 
     start(platform);
 
@@ -252,7 +237,7 @@ int run_sdl_host(const HostConfig& config, int argc, char** argv, std::function<
             input.translate(e, events);
             for (auto& ev : events) loop.push_event(std::move(ev));
         }
-        if (resized) display.update(fit);
+        if (resized) display.set_visible_size(fit.logical);
 
         double dt = frames == 0 ? 1.0 / 60 : std::chrono::duration<double>(frame_start - last).count();
         last = frame_start;

@@ -52,24 +52,12 @@ enum MessageKind { NOTE = 0, WARNING = 1, FATAL = 2 };
 
 void page_message(MessageKind kind, const std::string& text) { mk_page_message(kind, text.c_str()); }
 
-class PageDisplay : public Display {
+class PageDisplay : public BasicDisplay {
 public:
-    Vec2 visible_size() const override { return visible_; }
-    void set_frame_cap(int fps) override { cap_ = fps < 0 ? 0 : fps; }
-    int frame_cap() const override { return cap_; }
     bool has_touch_screen() const override { return mk_page_touch() != 0; }
     bool is_mobile() const override { return mobile_; }
 
-    void update(const ViewportFit& fit) {
-        if (fit.logical == visible_) return;
-        visible_ = fit.logical;
-        size_changed.emit();
-    }
-    void set_visible(Vec2 v) { visible_ = v; }
-
 private:
-    Vec2 visible_{960, 540};
-    int cap_ = 60;
     bool mobile_ = mk_page_mobile() != 0;
 };
 
@@ -235,7 +223,7 @@ void PageRuntime::refit() {
     fit_ = ViewportFit::fit({float(w), float(h)});
     // Events carry CSS pixels of the page; the fit is in the canvas's own pixels.
     if (input_) input_->set_view(fit_, css_w > 0 ? float(w / css_w) : ratio);
-    display_.update(fit_);
+    display_.set_visible_size(fit_.logical);
 }
 
 void PageRuntime::begin() {
