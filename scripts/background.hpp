@@ -14,6 +14,7 @@
 
 #include "platform/gfx/particles.hpp"
 #include "platform/gfx/shader.hpp"
+#include "scripts/game_types.hpp"
 
 namespace mirk {
 
@@ -21,7 +22,7 @@ struct Globals;
 
 class CairnelBackground : public plat::Node2D {
 public:
-    static constexpr float GROUND_Y = 462.0f;
+    static constexpr float GROUND_Y = float(FIELD_GROUND_Y);
     static constexpr float SKY_H = 200.0f;
     static constexpr int TORCH_LIGHTS = 3;
     static constexpr int PILLAR_OCCLUDERS = 6;

@@ -54,8 +54,8 @@ enum class Sfx { Thud, Land, Tick, Charm, Caught, Caw, Whoosh, Scrape, Chime, St
 class CairnelGame : public plat::Node {
 public:
     static constexpr const char* GROUP = "cairnel_game";
-    static constexpr double GROUND_Y = 462.0;
-    static constexpr double PLAYER_X = 230.0;
+    static constexpr double GROUND_Y = FIELD_GROUND_Y;
+    static constexpr double PLAYER_X = FIELD_PLAYER_X;
     static constexpr double PX_PER_M = 50.0;
     static constexpr double HUNT_CREEP = 3.0;
     static constexpr double SHOVE_NEAR_MISS = 3.5;

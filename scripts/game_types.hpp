@@ -13,6 +13,11 @@
 
 namespace mirk {
 
+/// The play field in the 960 x 540 frame: the ground line (the runner's feet when
+/// grounded) and the runner's fixed screen x. Each body names them as its own constants.
+inline constexpr double FIELD_GROUND_Y = 462.0;
+inline constexpr double FIELD_PLAYER_X = 230.0;
+
 /// An axis-aligned rectangle in world coordinates; touching edges do not overlap.
 struct WorldRect {
     double x = 0, y = 0, w = 0, h = 0;

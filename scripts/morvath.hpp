@@ -4,6 +4,7 @@
 // driven by the run controller while it lunges at the catch.
 #include "platform/gfx/canvas_item.hpp"
 #include "platform/gfx/texture.hpp"
+#include "scripts/game_types.hpp"
 
 namespace plat { class Files; }
 
@@ -11,8 +12,8 @@ namespace mirk {
 
 class CairnelMorvath : public plat::Node2D {
 public:
-    static constexpr double GROUND_Y = 462.0;
-    static constexpr double PLAYER_X = 230.0;
+    static constexpr double GROUND_Y = FIELD_GROUND_Y;
+    static constexpr double PLAYER_X = FIELD_PLAYER_X;
 
     explicit CairnelMorvath(const plat::Files* files = nullptr);
 

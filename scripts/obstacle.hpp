@@ -46,7 +46,7 @@ constexpr double SET_PIECE_SPACING = 360.0;
 
 class CairnelObstacle : public plat::Node2D {
 public:
-    static constexpr double GROUND_Y = 462.0;
+    static constexpr double GROUND_Y = FIELD_GROUND_Y;
     static constexpr double SLIDE_TOP = 160.0;     ///< slide kinds' top above the ground
     static constexpr double SLIDE_HIT_H = 118.0;   ///< 302 to 420
     static constexpr double STONE_HANG = -220.0;   ///< the falling stone's offset until it falls

@@ -17,7 +17,7 @@ namespace mirk {
 class CairnelPlayer : public plat::Node2D {
 public:
     static constexpr double GRAVITY = 2200.0;
-    static constexpr double GROUND_Y = 462.0;
+    static constexpr double GROUND_Y = FIELD_GROUND_Y;
     static constexpr double JUMP_BUFFER = 0.15;
     static constexpr double SLIDE_BUFFER = 0.15;
     static constexpr double JUMP_SPEED = 780.0;    ///< launch speed at leap multiplier 1
