@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <set>
 
+#include "platform/os/files.hpp"
 #include "platform/os/json_store.hpp"
 #include "platform/os/log.hpp"
 #include "scripts/save_data_util.hpp"
@@ -159,6 +160,7 @@ bool SaveData::save_game() {
     // line and leaves the old file, and the profile stays in memory for the next save.
     bool ok = plat::JsonStore(files_, clock_, std::string(SAVE_FILE)).save(to_save_json());
     if (ok) ++save_count_;
+    save_error_ = ok ? std::string() : files_.last_error().empty() ? "the file could not be written" : files_.last_error();
     mirror_to_web();
     return ok;
 }

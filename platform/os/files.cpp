@@ -128,6 +128,13 @@ std::string failure(const char* what, const fs::path& p, int err) {
     return std::string(what) + " " + p.string() + ": " + std::strerror(err);
 }
 
+/// The system's reason for an error number, starting lower-case ("no space left on device").
+std::string reason_of(int err) {
+    std::string r = err ? std::strerror(err) : "the file could not be written";
+    if (!r.empty() && r[0] >= 'A' && r[0] <= 'Z') r[0] = char(r[0] - 'A' + 'a');
+    return r;
+}
+
 }  // namespace
 
 std::optional<std::string> Files::read_user(std::string_view name) const { return read_whole(user_path(name)); }
@@ -137,15 +144,17 @@ bool Files::write_user(std::string_view name, std::string_view content) {
     const fs::path tmp = target.string() + ".tmp";
     const fs::path bak = target.string() + ".bak";
     const fs::path dir = target.parent_path();
+    auto fail = [this](std::string line, int err) {
+        error_line(line);
+        last_error_ = reason_of(err);
+        return false;
+    };
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec) {
-        error_line(failure("cannot create the folder for", target, ec.value()) + "; nothing was saved");
-        return false;
-    }
+    if (ec) return fail(failure("cannot create the folder for", target, ec.value()) + "; nothing was saved", ec.value());
     if (!write_durable(tmp, content)) {
-        error_line(failure("cannot save", target, errno) + "; the previous file is unchanged");
-        return false;
+        const int err = errno;
+        return fail(failure("cannot save", target, err) + "; the previous file is unchanged", err);
     }
     struct stat st{};
     if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !keep_backup(target, bak))
@@ -153,10 +162,10 @@ bool Files::write_user(std::string_view name, std::string_view content) {
     if (::rename(tmp.c_str(), target.c_str()) != 0) {
         const int err = errno;
         ::unlink(tmp.c_str());
-        error_line(failure("cannot replace", target, err) + "; the previous file is unchanged");
-        return false;
+        return fail(failure("cannot replace", target, err) + "; the previous file is unchanged", err);
     }
     fsync_dir(dir);
+    last_error_.clear();
     return changed(true);
 }
 

@@ -35,6 +35,8 @@ public:
     /// Atomic replace (see above). False, with one line on stderr, when it failed;
     /// the old file is then untouched.
     bool write_user(std::string_view name, std::string_view content);
+    /// Why the last write_user failed ("no space left on device"), empty after a success.
+    const std::string& last_error() const { return last_error_; }
     bool user_exists(std::string_view name) const;
     bool remove_user(std::string_view name);
     bool rename_user(std::string_view from, std::string_view to);
@@ -65,6 +67,7 @@ private:
     std::filesystem::path user_dir_;
     std::vector<std::filesystem::path> roots_;
     std::function<void()> on_change_;
+    std::string last_error_;
 };
 
 }  // namespace plat
