@@ -206,7 +206,8 @@ void Main::_restart_run(GameOverScreen& screen) {
 }
 
 void Main::_revive_run(GameOverScreen& screen) {
-    if (!game_) return;
+    // Nothing to continue: no run, its one revive spent, or a won hunt.
+    if (!game_ || game_->revive_used || game_->hunt_won) return;
     CairnelGame* run = game_;
     ads_->show_rewarded_ad(REVIVE_AD, [this, &screen, run, screen_life = screen.life(), run_life = run->life()](
                                           const std::string&) {

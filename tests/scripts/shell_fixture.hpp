@@ -32,6 +32,7 @@ inline void settle_look(Play& p, plat::Vec2 window_px, bool colorblind) {
     p.host().resize_window(window_px);
     p.main().save_data().colorblind = colorblind;
     GameOverScreen::seed_death_lines(3);
+    p.main().save_data().seed_random(5);  // the name rite's drawn names
 }
 
 /// The title's embers from a fixed seed (they restart, pre-warmed, on the next frame).
