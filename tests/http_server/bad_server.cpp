@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -48,6 +49,10 @@ std::vector<std::string> segments(const std::string& path) {
     return out;
 }
 
+// What the "rec" case has seen, for "seen" to tell.
+std::mutex seen_mutex;
+Json seen = Json::array();
+
 void answer(const httplib::Request& req, httplib::Response& res) {
     const auto seg = segments(req.path);
     const std::string c = seg.empty() ? "" : seg[0];
@@ -58,6 +63,18 @@ void answer(const httplib::Request& req, httplib::Response& res) {
     if (c == "slow") {
         std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(arg)));
         return json(res, ok_body("oskrel-7", 5));
+    }
+    if (c == "rec") {  // answers as "bal/5" and keeps what it was sent
+        std::lock_guard lock(seen_mutex);
+        seen.push_back({{"method", req.method},
+                        {"target", req.target},
+                        {"body", req.body},
+                        {"content_type", req.get_header_value("Content-Type")}});
+        return json(res, ok_body("oskrel-7", 5));
+    }
+    if (c == "seen") {
+        std::lock_guard lock(seen_mutex);
+        return json(res, seen.dump());
     }
     if (c == "echo") {
         const Json e{{"ok", true},
