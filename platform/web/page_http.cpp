@@ -63,6 +63,8 @@ void on_progress(emscripten_fetch_t* f) {
 
 }  // namespace
 
+PageHttp::PageHttp(HttpLimits limits) : limits_(std::move(limits)) {}
+
 PageHttp::~PageHttp() {
     for (auto& p : list_) close(*p);
 }

@@ -18,7 +18,7 @@ namespace plat {
 
 class PageHttp : public Http {
 public:
-    explicit PageHttp(HttpLimits limits = {}) : limits_(std::move(limits)) {}
+    explicit PageHttp(HttpLimits limits = {});
     ~PageHttp() override;
 
     bool request(const Object& owner, HttpRequest request, Done done) override;
