@@ -160,8 +160,9 @@ void Main::_show_links() {
     // Shown only when the system could not open an address, so the player can type it.
     plat::Label* status = centred(col, kit.body_label("", 13, Viking::DIM));
     status->visible = false;
-    for (auto& [b, url] : buttons) {
-        b->pressed.connect(*b, [this, url, status] {
+    for (auto& entry : buttons) {
+        plat::Button* b = entry.first;
+        b->pressed.connect(*b, [this, url = entry.second, status] {
             if (platform_.browser.open_url(url)) return;
             status->set_text("The address could not be opened here: " + url);
             status->visible = true;
