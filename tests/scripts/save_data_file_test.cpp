@@ -1,8 +1,7 @@
 // The profile file: round trip, load conversions, damaged files, failed writes, dates.
-
 #include <cerrno>
-#include <functional>
 #include <cstring>
+#include <functional>
 
 #include "tests/scripts/save_data_fixture.hpp"
 
