@@ -393,7 +393,7 @@ TEST(MainFlow, AFailedSaveIsShownOnTheTitleUntilASaveSucceeds) {
     testing::internal::GetCapturedStderr();
     ASSERT_TRUE(notice.visible);
     EXPECT_EQ(notice.label().text(),
-              "Your progress could not be saved: is a directory. It is kept and saved again when possible.");
+              "Your progress could not be saved: no space left on device. It is kept and saved again when possible.");
     mend_saves(s);
     EXPECT_TRUE(s.main().save_data().save_game());
     s.step();

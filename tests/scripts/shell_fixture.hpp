@@ -1,5 +1,6 @@
 #pragma once
 // Profiles and helpers for the tests of the shell's screens (on the Play fixture).
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -56,14 +57,14 @@ inline void show_game_over(Play& p, const RunStats& stats) {
     p.step(90);
 }
 
-/// Every later save of the profile fails: a folder stands where its new copy is written.
+/// Every later save fails as on a full disk (and one is tried now).
 inline void break_saves(Play& p) {
-    std::filesystem::create_directories(p.host().files().user_path("mirkhaven_save.json.tmp"));
+    p.host().files().set_fault_hook([](plat::FileStep step, const std::filesystem::path&) {
+        return step == plat::FileStep::Write ? ENOSPC : 0;
+    });
     p.main().save_data().save_game();
 }
 
-inline void mend_saves(Play& p) {
-    std::filesystem::remove_all(p.host().files().user_path("mirkhaven_save.json.tmp"));
-}
+inline void mend_saves(Play& p) { p.host().files().set_fault_hook({}); }
 
 }  // namespace mirk::test
