@@ -5,15 +5,12 @@
 // from another root (an empty one, or one missing some files, to test missing assets).
 #include <unistd.h>
 
-#include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/scene_tree.hpp"
-#include "platform/gfx/image.hpp"
 #include "platform/gfx/null/null_renderer.hpp"
 #include "platform/os/clock.hpp"
 #include "platform/os/files.hpp"
@@ -145,31 +142,5 @@ struct PresentWorld {
     Viking viking;
     Globals globals;
 };
-
-/// How far a picture is from its reference, for comparisons with a tolerance.
-struct Difference {
-    double mean = 0;      ///< mean absolute difference over every channel, 0..1
-    double far_off = 0;   ///< share of pixels with a channel off by more than 0.25
-    /// A lost layer or a broken shader moves the mean or a block of pixels far off; a
-    /// driver's rounding does neither.
-    bool close() const { return mean < 0.012 && far_off < 0.004; }
-};
-
-inline Difference compare(const plat::Image& a, const plat::Image& b) {
-    Difference d;
-    if (a.width != b.width || a.height != b.height) return {1, 1};
-    double sum = 0;
-    std::size_t far = 0, n = std::size_t(a.width) * a.height;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-            plat::Color p = a.color_at(x, y), q = b.color_at(x, y);
-            double dr = std::fabs(p.r - q.r), dg = std::fabs(p.g - q.g), db = std::fabs(p.b - q.b);
-            sum += dr + dg + db;
-            far += std::max({dr, dg, db}) > 0.25;
-        }
-    d.mean = sum / (3.0 * n);
-    d.far_off = double(far) / n;
-    return d;
-}
 
 }  // namespace mirk::test

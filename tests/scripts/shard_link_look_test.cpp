@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "platform/gfx/gl_fixture.hpp"
-#include "present_fixture.hpp"
+#include "picture_compare.hpp"
 #include "shard_link_fixture.hpp"
 
 using namespace mirk;
@@ -16,7 +16,7 @@ namespace {
 
 using ShardLinkGL = gfxtest::GLFixture;
 
-constexpr int REF_W = 320;  // references are a third of the frame's width
+constexpr int REF_W = test::REFERENCE_WIDTH;
 
 struct Shot {
     const char* name;
@@ -52,8 +52,7 @@ TEST_F(ShardLinkGL, ViewsMatchTheirReferences) {
          }},
     };
     const auto ref_dir = std::filesystem::path(MK_SOURCE_DIR) / "tests/scripts/reference";
-    const auto shot_dir = std::filesystem::path(MK_TEST_BINARY_DIR) / "test-shots" / "link";
-    std::filesystem::create_directories(shot_dir);
+    const auto shot_dir = test::shots_dir("link");
     const bool update = std::getenv("MK_UPDATE_REFERENCE") != nullptr;
     for (const Shot& s : shots) {
         SCOPED_TRACE(s.name);
