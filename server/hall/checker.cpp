@@ -224,8 +224,10 @@ nlohmann::json verdict_json(const mirk::ReplayVerdict& v) {
 int run_checker(int fd, const std::vector<std::filesystem::path>& package_roots) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive the service
     ::close_range(4, ~0U, 0);            // nothing of the service's but our own socket
+#ifndef __SANITIZE_ADDRESS__  // AddressSanitizer reserves far more address space than it uses
     rlimit mem{CHECKER_MEMORY, CHECKER_MEMORY};
     ::setrlimit(RLIMIT_AS, &mem);
+#endif
 
     // The scratch profile lives in memory where the system offers it: a replayed run saves
     // the profile a dozen times, and disk syncs would cost more than the run.
