@@ -1,7 +1,6 @@
 #include "scripts/run_replay.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -38,6 +37,18 @@ constexpr std::size_t MAX_SKIN_CHARS = 64;
 /// Real time zones lie within -12 h and +14 h of UTC.
 constexpr std::int64_t MAX_UTC_OFFSET_S = 15 * 3600;
 
+// The web build's standard library has no std::bit_cast yet.
+std::uint64_t bits_of(double d) {
+    std::uint64_t b;
+    std::memcpy(&b, &d, sizeof b);
+    return b;
+}
+double double_of(std::uint64_t b) {
+    double d;
+    std::memcpy(&d, &b, sizeof d);
+    return d;
+}
+
 void put_varint(std::string& out, std::uint64_t v) {
     while (v >= 0x80) {
         out.push_back(char(std::uint8_t(v) | 0x80));
@@ -65,7 +76,7 @@ std::optional<std::uint8_t> whole_ticks(double dt) {
 }
 
 void put_raw(std::string& out, double dt) {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(dt);
+    const std::uint64_t bits = bits_of(dt);
     for (int i = 0; i < 8; ++i) out.push_back(char(std::uint8_t(bits >> (8 * i))));
 }
 
@@ -283,7 +294,7 @@ const char* run_mode_name(RunMode m) {
 // ------------------------------------------------------------------ bytes
 
 void ReplayFrameWriter::add(double dt, const RunInput* inputs, std::size_t n) {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(dt);
+    const std::uint64_t bits = bits_of(dt);
     if (have_last_ && n == 0 && bits == last_bits_) {
         if (++repeats_ == MAX_REPEAT) {
             stream_.push_back(char(OP_REPEAT | (MAX_REPEAT - 1)));
@@ -364,7 +375,7 @@ std::optional<RunReplay> RunReplay::decode(std::string_view bytes, std::string& 
             std::uint64_t bits = 0;
             for (int i = 0; i < 8; ++i) bits |= std::uint64_t(std::uint8_t(bytes[at + i])) << (8 * i);
             at += 8;
-            f.dt = std::bit_cast<double>(bits);
+            f.dt = double_of(bits);
             if (!(f.dt >= 0.0) || f.dt > plat::FrameLoop::MAX_DELTA) return bad("delta out of range");
             with_inputs = op == OP_RAW_INPUTS;
         } else {
