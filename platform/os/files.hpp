@@ -35,6 +35,8 @@ public:
     static std::vector<std::filesystem::path> default_package_roots(const char* argv0);
 
     const std::filesystem::path& user_dir() const { return user_dir_; }
+    /// Points the user folder elsewhere (ScratchFiles: the unattended modes, the scripted run).
+    void set_user_dir(std::filesystem::path dir) { user_dir_ = std::move(dir); }
     std::filesystem::path user_path(std::string_view name) const { return user_dir_ / name; }
 
     /// The whole file; nullopt when it is missing, not a regular file or unreadable.
