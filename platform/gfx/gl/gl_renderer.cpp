@@ -6,6 +6,7 @@
 
 #include "platform/gfx/gl/gl_api.hpp"
 #include "platform/gfx/gl/gl_programs.hpp"
+#include "platform/gfx/gl/gl_view3d.hpp"
 #include "platform/gfx/shader.hpp"
 #include "platform/gfx/shadow_map.hpp"
 #include "platform/gfx/tessellate.hpp"
@@ -91,6 +92,7 @@ struct GlRenderer::Impl {
     std::vector<Scissor> clip_stack;
     std::vector<const Texture*> atlases;
     Target scene, gbuf, lightbuf;
+    gl::View3DPass view3d;
     RenderStats stats;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     std::optional<double> time_override;
@@ -508,6 +510,7 @@ struct GlRenderer::Impl {
                     break;
                 case DrawKind::Text: draw_text(cv, cmd, xf, c); break;
                 case DrawKind::Shader: draw_shader_rect(cmd, c); break;
+                case DrawKind::View3D: draw_view3d(cmd, xf, c); break;
                 case DrawKind::ClipPush:
                     clip_stack.push_back(clip);
                     set_clip(scissor_of(cmd.rect, xf));
@@ -576,6 +579,36 @@ struct GlRenderer::Impl {
         apply_scissor(clip);
         upload_and_draw();
         state = {};  // the next primitive starts a fresh batch
+    }
+
+    // A 3D view: the scene into its own target at the rect's device size, then that image
+    // into the frame like a sprite. A view wholly outside the clip is not rendered at all.
+    void draw_view3d(const DrawCmd& cmd, const Transform2D& xf, Color c) {
+        if (!cmd.scene3d) return;
+        const Scissor on_frame = scissor_of(cmd.rect, xf);
+        if (on_frame.w <= 0 || on_frame.h <= 0) return;
+        const float px = fit.scale * xf.scale_factor();
+        const int w = int(std::lround(cmd.rect.size.x * px)), h = int(std::lround(cmd.rect.size.y * px));
+        if (w <= 0 || h <= 0) return;
+        flush();
+        const GLuint tex = view3d.render(*cmd.scene3d, w, h, stats);
+        glBindFramebuffer(GL_FRAMEBUFFER, lit_pass ? gbuf.fbo : target_fbo);
+        glViewport(viewport.x, viewport.y, viewport.w, viewport.h);
+        glEnable(GL_SCISSOR_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        state = {};
+        if (!tex) return;
+        const gl::Program& p = lit_pass ? sprite_lit : sprite;
+        glUseProgram(p.id);
+        set_common_uniforms(p);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glUniform1i(p.tex, 0);
+        if (lit_pass) glUniform1f(p.lit, cmd.lit ? 1.0f : 0.0f);
+        tess.quad(cmd.rect, {0, 1, 1, -1}, c);  // the target's rows run bottom to top
+        apply_scissor(clip);
+        upload_and_draw();
     }
 
     const gl::Program* shader_program(const Shader& sh) {
