@@ -109,7 +109,7 @@ struct GlRenderer::Impl {
     bool lit_pass = false;
     Transform2D light_xf;
 
-    explicit Impl(GlRendererOptions o) : options(std::move(o)) {}
+    explicit Impl(GlRendererOptions o) : options(std::move(o)), view3d(options.software_view_samples) {}
 
     ~Impl() {
         if (!ok) return;
@@ -591,22 +591,27 @@ struct GlRenderer::Impl {
         const int w = int(std::lround(cmd.rect.size.x * px)), h = int(std::lround(cmd.rect.size.y * px));
         if (w <= 0 || h <= 0) return;
         flush();
-        const GLuint tex = view3d.render(*cmd.scene3d, w, h, stats);
+        const gl::View3DPass::Image img = view3d.render(*cmd.scene3d, w, h, stats);
         glBindFramebuffer(GL_FRAMEBUFFER, lit_pass ? gbuf.fbo : target_fbo);
         glViewport(viewport.x, viewport.y, viewport.w, viewport.h);
         glEnable(GL_SCISSOR_TEST);
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         state = {};
-        if (!tex) return;
+        if (!img.texture || img.w <= 0 || img.h <= 0) return;
         const gl::Program& p = lit_pass ? sprite_lit : sprite;
         glUseProgram(p.id);
         set_common_uniforms(p);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, tex);
+        glBindTexture(GL_TEXTURE_2D, img.texture);
         glUniform1i(p.tex, 0);
         if (lit_pass) glUniform1f(p.lit, cmd.lit ? 1.0f : 0.0f);
-        tess.quad(cmd.rect, {0, 1, 1, -1}, c);  // the target's rows run bottom to top
+        // Only the part that holds the picture; the target's rows run bottom to top.
+        const float fw = float(img.width), fh = float(img.height);
+        const Rect2 part{cmd.rect.position.x + cmd.rect.size.x * float(img.x) / fw,
+                         cmd.rect.position.y + cmd.rect.size.y * float(img.height - img.y - img.h) / fh,
+                         cmd.rect.size.x * float(img.w) / fw, cmd.rect.size.y * float(img.h) / fh};
+        tess.quad(part, {float(img.x) / fw, float(img.y + img.h) / fh, float(img.w) / fw, -float(img.h) / fh}, c);
         apply_scissor(clip);
         upload_and_draw();
     }

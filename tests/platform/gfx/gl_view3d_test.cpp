@@ -122,9 +122,12 @@ TEST_F(GLView3D, GlowNeedsNoLightAndBlendingLetsTheBackShowThrough) {
     expect_near(img.color_at(x, 78), BACKDROP.lerp(Color::white(), 0.5f), 0.04f, "the pane over the backdrop");
 }
 
-// Multisampling gives the silhouette in-between values; without it an edge is hard.
+// Multisampling gives the silhouette in-between values; without it an edge is hard. On a
+// software rasteriser it is off unless the renderer is told to allow it.
 TEST_F(GLView3D, MultisamplingSmoothsEdges) {
-    auto soft_edge_pixels = [&](int msaa) {
+    GlRenderer allowing({.software_view_samples = 4});
+    ASSERT_TRUE(allowing.ok());
+    auto soft_edge_pixels = [&](GlRenderer& r, int msaa) {
         SceneTree tree;
         Scene3D s;
         frame_origin(s);
@@ -132,17 +135,24 @@ TEST_F(GLView3D, MultisamplingSmoothsEdges) {
         s.msaa = msaa;
         Node3D& n = add_mesh(s, Mesh3D::box({1.5f, 1.5f, 0.1f}), {.albedo = {1, 1, 1}});
         n.set_euler({0, 0, 0.3f});  // slanted edges
-        Image img = shoot_view(tree, s, "msaa" + std::to_string(msaa));
+        tree.root().emplace_child<Painter>([&s](Canvas& c) { c.draw_view3d(s, {0, 0, 160, 120}); });
+        FrameRecording rec;
+        rec.clear_color = BACKDROP;
+        rec.record(tree, {160, 120});
+        auto img = r.render_to_image(rec, 160, 120);
+        EXPECT_TRUE(img);
         int soft = 0;
-        for (int y = 0; y < img.height; ++y)
-            for (int x = 0; x < img.width; ++x) {
-                const float g = img.color_at(x, y).b;  // white is 1, the backdrop 0.2
+        for (int y = 0; img && y < img->height; ++y)
+            for (int x = 0; x < img->width; ++x) {
+                const float g = img->color_at(x, y).b;  // white is 1, the backdrop 0.2
                 soft += g > 0.3f && g < 0.9f;
             }
         return soft;
     };
-    EXPECT_EQ(soft_edge_pixels(1), 0);
-    EXPECT_GT(soft_edge_pixels(4), 100);
+    EXPECT_EQ(soft_edge_pixels(allowing, 1), 0);
+    EXPECT_GT(soft_edge_pixels(allowing, 4), 100);
+    // The default renderer on llvmpipe (the test machine's): one sample, whatever is asked.
+    EXPECT_EQ(soft_edge_pixels(renderer(), 4), 0);
 }
 
 // A view is rendered at its device size, and not at all when it lies outside the clip.
