@@ -103,7 +103,7 @@ TEST(MainSmoke, AScriptedRunPrintsItsFiguresAndLeavesThePlayersFilesAlone) {
         std::filesystem::create_directories(data / "mirkhaven");
         data.put("mirkhaven/mirkhaven_save.json", profile);
         ChildRun e = run_game({}, data, 0, headless, {{"MK_BENCH_RUN", "2"}});
-        EXPECT_EQ(e.status, 0) << headless;
+        EXPECT_EQ(e.status, 0) << headless << "\n" << e.err;
         bool figures = false;
         for (const auto& l : e.lines()) figures = figures || l.rfind("scripted run: 2 s, ", 0) == 0;
         EXPECT_TRUE(figures) << e.err;
