@@ -121,6 +121,16 @@ TEST_F(EventsTest, ModifiersStackInFileOrder) {
     EXPECT_FALSE(save().halloween_active());
 }
 
+TEST_F(EventsTest, TheBloodMoonRisesWhenAnyActiveEventCallsIt) {
+    calendar(R"({"events": [
+      {"id": "red", "name": "Red", "window": {"start": [1, 1], "end": [12, 31]}, "modifiers": {"blood_moon": true}},
+      {"id": "pale", "name": "Pale", "window": {"start": [6, 1], "end": [6, 30]}, "modifiers": {"blood_moon": false}},
+      {"id": "plain", "name": "Plain", "window": {"start": [6, 1], "end": [6, 30]}, "modifiers": {"shard_mult": 1.2}}]})");
+    clock.set_local(2026, 6, 2, 12);
+    ASSERT_EQ(save().active_events().size(), 3u);
+    EXPECT_TRUE(save().event_modifiers().blood_moon) << "a later event without it does not set the moon back";
+}
+
 TEST_F(EventsTest, HalloweenSwitchForcesOnlySevenNights) {
     calendar(TEST_CALENDAR);
     save().debug_halloween = true;
