@@ -117,6 +117,25 @@ TEST_F(Pickups, NearMissesPayForTightDodgesOnly) {
     }
 }
 
+TEST_F(Pickups, AnObstacleIsJudgedOnceItsEdgeIsBehindTheRunner) {
+    // Judged when its right edge is behind the runner's trailing edge e, and either passed it
+    // since the last frame or lies within 110 px of it.
+    struct Case { double behind; bool since_last_frame; bool judged; };
+    for (const Case c : {Case{0.0, false, false}, Case{1.0, false, true}, Case{110.0, false, true},
+                         Case{111.0, false, false}, Case{-5.0, true, false}, Case{600.0, true, true}}) {
+        CairnelGame& g = quiet_run();  // the last frame's edge is this one's until a frame runs
+        if (c.since_last_frame) {
+            step();
+            g.debug_goto_scroll(1000.0);  // the last frame's edge is now far behind
+        }
+        const double e = g.scroll + CairnelGame::PLAYER_X - 16.0;
+        CairnelObstacle* o = g.add_obstacle(RUBBLE, 0);
+        o->world_x = e - c.behind - o->w;
+        g.near_miss_test();
+        EXPECT_EQ(o->counted_miss, c.judged) << c.behind << " px behind" << (c.since_last_frame ? ", passed this frame" : "");
+    }
+}
+
 TEST_F(Pickups, ClearingRubbleAtTheTopOfAJumpInARealRun) {
     CairnelGame& g = quiet_run();
     g.elapsed = 20;  // at the opening pace of 330 px/s a jump from 190 px comes down on the rubble
