@@ -52,7 +52,7 @@ TEST_F(RunController, OneFramePassingTwoMilestonesPaysBothInOrder) {
     EXPECT_EQ(notes.back(), "MILESTONE 1000m: YOU PULL AHEAD  +35 SHARDS");
     EXPECT_EQ(g.next_milestone_m, 1500);
     EXPECT_LT(g.morvath_gain, 30 - 24 + 0.01);
-    EXPECT_GT(g.zoom_left(), 0.0);
+    EXPECT_NEAR(g.zoom_left(), 0.4 - DT, 1e-9) << "a zoom punch of 0.4 s, one frame spent";
     EXPECT_EQ(g.streaks().size(), 16u);
 }
 

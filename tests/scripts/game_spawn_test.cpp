@@ -83,30 +83,45 @@ TEST_F(Spawner, StoneBreaksLooseOneSecondOfSpeedFromTheScreenEdge) {
     EXPECT_LT(far->world_x - g.scroll, g.speed);
     EXPECT_GT(far->world_x - g.scroll, g.speed - 2 * g.speed * DT);
     ASSERT_TRUE(step_until([&] { return far->landed; }, 200));
-    EXPECT_GT(g.shake, 0.0) << "a landing on screen shakes it";
+    EXPECT_DOUBLE_EQ(g.shake, 0.28) << "a landing on screen shakes it";
     EXPECT_TRUE(logged("cue:boom"));
+    // One landing 800 px or more into the screen neither shakes nor booms.
+    step(60);
+    g.feedback_log.clear();
+    CairnelObstacle* off = g.debug_spawn(STONEFALL);
+    off->world_x = g.scroll + 1000;
+    off->fall_started = true;
+    ASSERT_TRUE(step_until([&] { return off->landed; }, 200));
+    ASSERT_GE(off->world_x - g.scroll, 800.0);
+    EXPECT_DOUBLE_EQ(g.shake, 0.0);
+    EXPECT_FALSE(logged("cue:boom"));
 }
 
 TEST_F(Spawner, BelowFourHundredMetresOnlySingleObstaclesAndThreeDraws) {
     CairnelGame& g = seeded(21);
     quiet_field(0);
     std::map<int, int> kinds;
+    int with_shards = 0;
     for (int i = 0; i < 4000; ++i) {
         g.score_m = 399;
         const std::uint64_t draws = g.rng.draws();
         const std::size_t before = g.obstacles.size();
         g.spawn();
         ASSERT_EQ(g.obstacles.size(), before + 1);
-        const std::size_t shards = g.pickups.size();
         EXPECT_EQ(g.rng.draws() - draws, 3u) << "kind, shards, gap; no set-piece draw";
-        ++kinds[g.obstacles.back()->kind];
+        const int kind = g.obstacles.back()->kind;
+        ++kinds[kind];
+        if (!g.pickups.empty()) {
+            ++with_shards;
+            EXPECT_EQ(g.pickups.size(), kind == RUBBLE || kind == GAP || kind == SPEAR_GATE ? 5u : 4u) << "kind " << kind;
+        }
         const double gap = g.next_spawn_at - g.scroll;
         const double f = (0.8 + g.speed / 800.0);
         EXPECT_GE(gap, 430 * f - 1e-9);
         EXPECT_LT(gap, 660 * f);
-        (void)shards;
         quiet_field(0);
     }
+    EXPECT_NEAR(with_shards / 4000.0, 0.65, 0.03) << "a row of shards with 65 in 100 obstacles";
     // 24, 16, 20, 12, 14 and 14 per cent.
     const double expect[] = {0.24, 0.20, 0.16, 0.12, 0.14, 0.14};
     for (int k = 0; k < OBSTACLE_KIND_COUNT; ++k) EXPECT_NEAR(kinds[k] / 4000.0, expect[k], 0.03) << "kind " << k;
