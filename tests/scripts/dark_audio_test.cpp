@@ -311,7 +311,7 @@ TEST(DarkAudio, StartsTheDroneThenDrawsForTheDrumThenForEachCue) {
     silent.audio->play_thud();
     silent.audio->set_intensity(0.5);
     silent.run(2.0);
-    EXPECT_EQ(silent.audio->synth().state(), DarkSynth::SEED);
+    EXPECT_EQ(silent.audio->synth().state(), 123456789u);
     EXPECT_EQ(silent.audio->beats(), 2u);
 }
 

@@ -163,10 +163,14 @@ TEST_F(Pickups, MarksArePlacedNearTheirDepthsAndFoundByRunningPast) {
     save().marks_found = {"th1"};
     CairnelGame& g = quiet_run();
     const nlohmann::json marks = g.debug_mark_positions();
-    ASSERT_EQ(marks.size(), MARKS.size());
-    for (std::size_t i = 0; i < MARKS.size(); ++i) {
-        EXPECT_EQ(marks[i]["id"], std::string(MARKS[i].id));
-        EXPECT_NEAR(marks[i]["world_x"].get<double>(), MARKS[i].at_m * 50.0, 1500.0);
+    // Each mark within 30 m of its depth.
+    const std::pair<const char*, double> depths[] = {{"th1", 150},  {"th2", 320},  {"th3", 470},  {"dd1", 700},
+                                                     {"dd2", 950},  {"dd3", 1200}, {"dd4", 1400}, {"dr1", 1700},
+                                                     {"dr2", 2100}, {"dr3", 2600}, {"dr4", 3200}};
+    ASSERT_EQ(marks.size(), std::size(depths));
+    for (std::size_t i = 0; i < std::size(depths); ++i) {
+        EXPECT_EQ(marks[i]["id"], depths[i].first);
+        EXPECT_NEAR(marks[i]["world_x"].get<double>(), depths[i].second * 50.0, 1500.0) << depths[i].first;
         EXPECT_EQ(marks[i]["claimed"], i == 0);
     }
     // Past a mark already found: nothing.

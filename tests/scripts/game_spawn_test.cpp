@@ -127,22 +127,29 @@ TEST_F(Spawner, BelowFourHundredMetresOnlySingleObstaclesAndThreeDraws) {
     for (int k = 0; k < OBSTACLE_KIND_COUNT; ++k) EXPECT_NEAR(kinds[k] / 4000.0, expect[k], 0.03) << "kind " << k;
 }
 
+// The set pieces and the distance from which each is on offer.
+const std::pair<std::int64_t, std::vector<int>> PIECES[] = {
+    {400, {RUBBLE, RUBBLE}},       {600, {RUBBLE, LINTEL}},           {800, {LINTEL, GAP}},
+    {1000, {GAP, GAP}},            {1200, {STONEFALL, STONEFALL}},    {1500, {RUBBLE, LINTEL, GAP}},
+    {1700, {SPEAR_GATE, SPEAR_GATE}}, {2000, {CAIRN, LINTEL}},         {2400, {SPEAR_GATE, CAIRN, GAP}}};
+
 TEST_F(Spawner, SetPiecesOnOfferGrowWithDistance) {
     CairnelGame& g = seeded(22);
     quiet_field(0);
-    std::map<std::int64_t, std::set<std::vector<int>>> seen;
-    int pieces = 0, singles = 0;
-    for (std::int64_t m : {450, 2400}) {
-        for (int i = 0; i < 3000; ++i) {
+    // At each distance the pieces seen are those on offer there, each about equally often.
+    struct Tally { int pieces = 0, singles = 0; std::map<std::vector<int>, int> seen; };
+    auto spawn_at = [&](std::int64_t m, int spawns) {
+        Tally t;
+        for (int i = 0; i < spawns; ++i) {
             g.score_m = m;
             g.spawn();
             if (g.obstacles.size() == 1) {
-                ++singles;
+                ++t.singles;
             } else {
-                ++pieces;
+                ++t.pieces;
                 std::vector<int> seq;
                 for (const CairnelObstacle* o : g.obstacles) seq.push_back(o->kind);
-                seen[m].insert(seq);
+                ++t.seen[seq];
                 for (std::size_t k = 1; k < g.obstacles.size(); ++k)
                     EXPECT_DOUBLE_EQ(g.obstacles[k]->world_x - g.obstacles[k - 1]->world_x, 360.0);
                 const double last = g.obstacles.back()->world_x;
@@ -150,10 +157,36 @@ TEST_F(Spawner, SetPiecesOnOfferGrowWithDistance) {
             }
             quiet_field(0);
         }
+        return t;
+    };
+    auto on_offer = [](std::int64_t m) {
+        std::set<std::vector<int>> out;
+        for (const auto& [from, seq] : PIECES)
+            if (from <= m) out.insert(seq);
+        return out;
+    };
+    int pieces = 0, singles = 0;
+    for (std::int64_t m : {450, 2400}) {
+        const Tally t = spawn_at(m, 3000);
+        pieces += t.pieces;
+        singles += t.singles;
+        const auto offer = on_offer(m);
+        EXPECT_EQ(t.seen.size(), offer.size()) << m << " m";
+        for (const auto& [seq, n] : t.seen) {
+            EXPECT_TRUE(offer.count(seq)) << m << " m";
+            EXPECT_NEAR(double(n) / t.pieces, 1.0 / double(offer.size()), 0.05) << m << " m";
+        }
     }
-    EXPECT_EQ(seen[450], (std::set<std::vector<int>>{{RUBBLE, RUBBLE}}));
-    EXPECT_EQ(seen[2400].size(), SET_PIECES.size());
     EXPECT_NEAR(double(pieces) / (pieces + singles), 0.42, 0.03);
+    // Each piece from its own distance on, not a metre before.
+    for (const auto& [from, seq] : PIECES) {
+        for (std::int64_t m : {from - 1, from}) {
+            if (m < 400) continue;
+            std::set<std::vector<int>> seen;
+            for (const auto& [s, n] : spawn_at(m, 300).seen) seen.insert(s);
+            EXPECT_EQ(seen, on_offer(m)) << m << " m";
+        }
+    }
 }
 
 TEST_F(Spawner, ShardsGoWithObstacles) {

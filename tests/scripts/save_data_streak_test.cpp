@@ -304,7 +304,7 @@ TEST_F(StreakTest, ALoanLastsTwentyFourHoursWhateverTheCalendar) {
     clock.set_local(2026, 3, 15, 10);
     SaveData& s = save();
     s.trial_skin = "sea_wolf";
-    s.trial_expiry = clock.unix_time() + TRIAL_SECONDS;
+    s.trial_expiry = clock.unix_time() + 86400;
     clock.set_local(2026, 3, 16, 9, 59, 59);
     EXPECT_TRUE(s.trial_active());
     clock.set_local(2026, 3, 16, 10);
