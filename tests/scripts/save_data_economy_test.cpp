@@ -253,13 +253,22 @@ TEST_F(ProfileTest, RuneCodeTableFormsAndFaults) {
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("data/rune_codes.json: not found"), std::string::npos) << err;
 
-    write_text(file, "{\"codes\": {\"ODIN\": ");
-    ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(s.redeem_code("ODIN").ok);
-    err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("data/rune_codes.json: not valid JSON"), std::string::npos) << err;
+    const std::pair<const char*, const char*> faults[] = {
+        {"{\"codes\": {\"ODIN\": ", "data/rune_codes.json: not valid JSON"},
+        {"[{\"codes\": {}}]", "data/rune_codes.json: not a JSON object"},
+        {"{\"runes\": {\"ODIN\": {}}}", "data/rune_codes.json: has no \"codes\" object"},
+        {"{\"codes\": [\"ODIN\"]}", "data/rune_codes.json: has no \"codes\" object"}};
+    for (const auto& [text, says] : faults) {
+        write_text(file, text);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(s.redeem_code("ODIN").reason, "the runes say nothing: unknown code") << text;
+        err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(says), std::string::npos) << text << ": " << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
 
-    write_text(file, R"({"codes": {"ODIN": {"shards": 40.7, "label": "All-father"}, "FREE": 3, "loki": {"shards": 9}}})");
+    write_text(file, R"({"codes": {"ODIN": {"shards": 40.7, "label": "All-father"}, "FREE": 3, "loki": {"shards": 9},
+                             "ODD": {"shards": "many", "label": 5}}})");
     ::testing::internal::CaptureStderr();
     OpResult r = s.redeem_code(" odin ");
     err = ::testing::internal::GetCapturedStderr();
@@ -271,6 +280,9 @@ TEST_F(ProfileTest, RuneCodeTableFormsAndFaults) {
     ASSERT_TRUE(free.ok);
     EXPECT_EQ(free.payload, (json{{"shards", 0}, {"label", ""}}));
     EXPECT_FALSE(s.redeem_code("loki").ok) << "keys must be upper case";
+    OpResult odd = s.redeem_code("odd");
+    ASSERT_TRUE(odd.ok);
+    EXPECT_EQ(odd.payload, (json{{"shards", 0}, {"label", ""}})) << "what is not a number or a text counts as none";
 
     // Once read, the table is kept: a code that leaves the file still counts this run,
     // and a spent code missing from a later table is refused as unknown first.
