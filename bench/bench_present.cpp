@@ -1,8 +1,15 @@
 // The mound and the heads-up display of a busy moment of a run, frame after
-// frame: drawn by the GL backend at 960 x 540 (llvmpipe headless: run with
-// SDL_VIDEODRIVER=offscreen; LP_NUM_THREADS picks the render threads), and the
-// same frame only recorded for the null backend. Prints median and 99th
-// percentile frame times, draw calls and commands per frame.
+// frame: drawn by the GL backend (llvmpipe headless: run with
+// SDL_VIDEODRIVER=offscreen) at 1 and 2 device pixels per logical pixel, with
+// 4 and 2 llvmpipe threads (one child process each, as llvmpipe reads
+// LP_NUM_THREADS once; a set LP_NUM_THREADS runs only that), and the same frame
+// only recorded for the null backend. Prints median and 99th percentile frame
+// times, processor time, the pixels written (overdraw), full-screen passes,
+// draw calls and commands per frame.
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -98,15 +105,24 @@ void null_frames() {
                 all_f.p99_ms);
 }
 
+// Processor time of the whole process (every llvmpipe thread included), in ms.
+double cpu_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+}
+
 // `lit` false draws the same frame with the world layer unshaded, to show what the
 // lighting itself costs.
-void gl_frames(plat::SdlGlWindow& window, plat::GlRenderer& renderer, bool lit) {
+void gl_frames(plat::SdlGlWindow& window, plat::GlRenderer& renderer, bool lit, int scale) {
     BusyMoment m(lit);
     plat::FrameRecording rec;
     const plat::ViewportFit fit = plat::ViewportFit::fit(window.drawable_size());
     std::vector<double> ms;
-    std::size_t draw_calls = 0, lights = 0, frames = 0;
+    std::size_t draw_calls = 0, lights = 0, frames = 0, passes = 0;
+    double overdraw = 0, max_overdraw = 0, blended = 0, opaque = 0, cpu0 = 0;
     for (int f = 0; f < 700; ++f) {
+        if (f == 100) cpu0 = cpu_ms();
         auto t0 = Clock::now();
         m.step(f);
         rec.record(m.w.tree, {960, 540});
@@ -115,33 +131,66 @@ void gl_frames(plat::SdlGlWindow& window, plat::GlRenderer& renderer, bool lit) 
         auto t1 = Clock::now();
         if (f < 100) continue;  // shaders compile and caches fill in the first frames
         ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        draw_calls += renderer.stats().draw_calls;
-        lights += renderer.stats().lights;
+        const plat::RenderStats st = renderer.stats();
+        draw_calls += st.draw_calls;
+        lights += st.lights;
+        passes += st.fullscreen_passes;
+        overdraw += st.overdraw();
+        max_overdraw = std::max(max_overdraw, st.overdraw());
+        blended += st.pixels_blended / st.frame_pixels;
+        opaque += st.pixels_opaque / st.frame_pixels;
         ++frames;
     }
+    const double cpu = (cpu_ms() - cpu0) / double(frames);
     const char* threads = std::getenv("LP_NUM_THREADS");
-    Figures fig = figures(ms);
-    std::printf("present gl%s 960x540 (LP_NUM_THREADS=%s, %u cores): median %.2f ms  p99 %.2f ms%s\n",
-                lit ? "" : " unlit", threads ? threads : "default", std::thread::hardware_concurrency(), fig.median_ms,
-                fig.p99_ms, lit ? "  (budget < 8 ms median)" : "");
-    std::printf("present gl%s: %.1f draw calls per frame%s, %.1f lights, %zu commands\n", lit ? "" : " unlit",
-                double(draw_calls) / double(frames), lit ? " (budget < 50)" : "", double(lights) / double(frames),
-                rec.command_count());
+    const Figures fig = figures(ms);
+    const double n = double(frames);
+    const plat::Vec2 px = window.drawable_size();
+    std::printf("present gl%s %dx%d (%dx, LP_NUM_THREADS=%s, %u cores): median %.2f ms  p99 %.2f ms  cpu %.1f ms%s\n",
+                lit ? "" : " unlit", int(px.x), int(px.y), scale, threads ? threads : "default",
+                std::thread::hardware_concurrency(), fig.median_ms, fig.p99_ms, cpu,
+                lit && scale == 1 ? "  (budget < 8 ms median)" : "");
+    std::printf("present gl%s %dx: overdraw %.2f (max %.2f; blended %.2f, opaque %.2f), %.1f full-screen passes, "
+                "%.1f draw calls per frame%s, %.1f lights, %zu commands\n",
+                lit ? "" : " unlit", scale, overdraw / n, max_overdraw, blended / n, opaque / n, double(passes) / n,
+                double(draw_calls) / n, lit ? " (budget < 50)" : "", double(lights) / n, rec.command_count());
 }
 
-}  // namespace
-
-int main() {
-    null_frames();
-    auto window = plat::SdlGlWindow::create(
-        {.title = "bench_present", .width = 960, .height = 540, .visible = false, .resizable = false, .vsync = false});
+// One thread count and device scale: a window of 960 x 540 logical pixels times the scale.
+int gl_child(int scale) {
+    auto window = plat::SdlGlWindow::create({.title = "bench_present", .width = 960 * scale, .height = 540 * scale,
+                                             .visible = false, .resizable = false, .vsync = false});
     std::unique_ptr<plat::GlRenderer> renderer;
     if (window) renderer = std::make_unique<plat::GlRenderer>();
     if (!renderer || !renderer->ok()) {
         std::fprintf(stderr, "bench_present: no OpenGL ES 3.0 context; only the null figures are printed\n");
         return 1;
     }
-    gl_frames(*window, *renderer, true);
-    gl_frames(*window, *renderer, false);
+    gl_frames(*window, *renderer, true, scale);
+    if (scale == 1) gl_frames(*window, *renderer, false, scale);
+    return 0;
+}
+
+}  // namespace
+
+int main(int, char** argv) {
+    if (const char* child = std::getenv("MK_BENCH_PRESENT_SCALE")) return gl_child(std::atoi(child));
+    null_frames();
+    std::fflush(stdout);
+    const char* set = std::getenv("LP_NUM_THREADS");
+    std::vector<const char*> thread_counts = set ? std::vector<const char*>{set} : std::vector<const char*>{"4", "2"};
+    for (const char* threads : thread_counts)
+        for (const char* scale : {"1", "2"}) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                setenv("LP_NUM_THREADS", threads, 1);
+                setenv("MK_BENCH_PRESENT_SCALE", scale, 1);
+                execv("/proc/self/exe", argv);
+                _exit(127);
+            }
+            int status = 0;
+            waitpid(pid, &status, 0);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return 1;
+        }
     return 0;
 }

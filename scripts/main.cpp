@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/core/scene_tree.hpp"
+#include "platform/gfx/renderer.hpp"
 #include "platform/os/files.hpp"
 #include "platform/os/log.hpp"
 #include "platform/os/platform.hpp"
@@ -184,7 +185,7 @@ void Main::process(double dt) {
         if (!platform_.tree.first_node_in_group(CairnelGame::GROUP)) _start_run();
     }
     if (bench_ && run_) {
-        if (bench_->frame(*run_, platform_.tree, platform_.app)) platform_.app.quit(0);
+        if (bench_->frame(*run_, platform_.tree, platform_.app, platform_.renderer.stats())) platform_.app.quit(0);
         return;
     }
     if (over_t_ >= 0.0 && run_ && run_->state == RunState::Over) {

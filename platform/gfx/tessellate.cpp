@@ -1,8 +1,43 @@
 #include "platform/gfx/tessellate.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace plat {
+
+float clipped_area(Vec2 a, Vec2 b, Vec2 c, const Rect2& clip) {
+    const float x0 = clip.left(), x1 = clip.right(), y0 = clip.top(), y1 = clip.bottom();
+    auto area = [](const Vec2* p, int n) {
+        float s = 0;
+        for (int i = 0; i < n; ++i) s += p[i].cross(p[(i + 1) % n]);
+        return std::fabs(s) * 0.5f;
+    };
+    Vec2 in[9] = {a, b, c}, out[9];
+    if (std::min({a.x, b.x, c.x}) >= x0 && std::max({a.x, b.x, c.x}) <= x1 && std::min({a.y, b.y, c.y}) >= y0 &&
+        std::max({a.y, b.y, c.y}) <= y1)
+        return area(in, 3);
+    // Sutherland-Hodgman against the four edges; a triangle clipped by a rectangle keeps
+    // at most seven corners.
+    int n = 3;
+    auto clip_edge = [&](auto inside, auto cut) {
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            const Vec2 p = in[i], q = in[(i + 1) % n];
+            const bool pi = inside(p), qi = inside(q);
+            if (pi) out[m++] = p;
+            if (pi != qi) out[m++] = cut(p, q);
+        }
+        n = m;
+        std::copy(out, out + m, in);
+    };
+    auto at_x = [](Vec2 p, Vec2 q, float x) { return Vec2{x, p.y + (q.y - p.y) * (x - p.x) / (q.x - p.x)}; };
+    auto at_y = [](Vec2 p, Vec2 q, float y) { return Vec2{p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y), y}; };
+    clip_edge([&](Vec2 p) { return p.x >= x0; }, [&](Vec2 p, Vec2 q) { return at_x(p, q, x0); });
+    clip_edge([&](Vec2 p) { return p.x <= x1; }, [&](Vec2 p, Vec2 q) { return at_x(p, q, x1); });
+    clip_edge([&](Vec2 p) { return p.y >= y0; }, [&](Vec2 p, Vec2 q) { return at_y(p, q, y0); });
+    clip_edge([&](Vec2 p) { return p.y <= y1; }, [&](Vec2 p, Vec2 q) { return at_y(p, q, y1); });
+    return n >= 3 ? area(in, n) : 0.0f;
+}
 
 namespace {
 

@@ -32,6 +32,10 @@ struct Mesh {
 /// (fewer than three distinct points) or not simple (a fan is appended then).
 bool triangulate(std::span<const Vec2> pts, std::vector<std::uint32_t>& out);
 
+/// Area of the triangle a, b, c inside `clip` (either winding): the pixels a draw of it
+/// writes, in the units of its points.
+float clipped_area(Vec2 a, Vec2 b, Vec2 c, const Rect2& clip);
+
 class Tessellator {
 public:
     explicit Tessellator(Mesh& out) : out_(out) {}

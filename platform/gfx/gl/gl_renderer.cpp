@@ -106,6 +106,12 @@ struct GlRenderer::Impl {
     BatchState state;
     bool lit_pass = false;
     Transform2D light_xf;
+    // What the draws write, for the stats: the clip in frame units, device pixels per frame
+    // unit, the targets written at once, and whether blending is on.
+    Rect2 count_clip;
+    float count_scale = 1;
+    int count_targets = 1;
+    bool blending = true;
 
     explicit Impl(GlRendererOptions o) : options(std::move(o)) {}
 
@@ -324,7 +330,34 @@ struct GlRenderer::Impl {
         glUniform4f(p.proj, 2.0f / l.x, -2.0f / l.y, -1.0f, 1.0f);
     }
 
-    void apply_scissor(const Scissor& s) { glScissor(s.x, s.y, std::max(0, s.w), std::max(0, s.h)); }
+    void apply_scissor(const Scissor& s) {
+        glScissor(s.x, s.y, std::max(0, s.w), std::max(0, s.h));
+        count_clip = logical_of(s);
+    }
+
+    // A scissor rectangle (device pixels, y up) in frame units.
+    Rect2 logical_of(const Scissor& s) const {
+        const float top = float(target_h - s.y - s.h);
+        return {(float(s.x) - fit.offset.x) / fit.scale, (top - fit.offset.y) / fit.scale, float(s.w) / fit.scale,
+                float(s.h) / fit.scale};
+    }
+
+    void set_blending(bool on) {
+        if (on == blending) return;
+        on ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+        blending = on;
+    }
+
+    // The pixels of indices [first, first + count) inside the clip, added to the stats.
+    void count_pixels(std::size_t first, std::size_t count) {
+        const auto& v = mesh.vertices;
+        const auto& ix = mesh.indices;
+        float area = 0;
+        for (std::size_t t = first; t + 3 <= first + count; t += 3)
+            area += clipped_area(v[ix[t]].pos, v[ix[t + 1]].pos, v[ix[t + 2]].pos, count_clip);
+        const double px = double(area) * count_scale * count_scale * count_targets;
+        (blending ? stats.pixels_blended : stats.pixels_opaque) += px;
+    }
 
     void upload_and_draw(bool split_opaque = false) {
         glBindVertexArray(vao);
@@ -341,6 +374,7 @@ struct GlRenderer::Impl {
 
     void draw_range(std::size_t first, std::size_t count) {
         if (count == 0) return;
+        count_pixels(first, count);
         glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(first * sizeof(std::uint32_t)));
         stats.draw_calls += 1;
@@ -372,9 +406,9 @@ struct GlRenderer::Impl {
             }
             if (area * to_px >= MIN_RUN_AREA) {
                 draw_range(done, i - done);
-                glDisable(GL_BLEND);
+                set_blending(false);
                 draw_range(i, end - i);
-                glEnable(GL_BLEND);
+                set_blending(true);
                 done = end;
             }
             i = end;
@@ -450,6 +484,20 @@ struct GlRenderer::Impl {
 
     // --- commands ---------------------------------------------------------------------
 
+    // A filled rect, texture or shader rect over the whole frame (and the clip): a wash,
+    // a veil, a stretched overlay.
+    bool covers_frame(const DrawCmd& cmd, const Transform2D& xf) const {
+        if (!(cmd.kind == DrawKind::Texture || cmd.kind == DrawKind::Shader || (cmd.kind == DrawKind::Rect && cmd.filled)))
+            return false;
+        if (xf.b != 0 || xf.c != 0) return false;
+        const Vec2 a = xf.apply(cmd.rect.position), b = xf.apply(cmd.rect.end());
+        const Rect2 frame{{0, 0}, fit.logical}, drawn = logical_of(clip).intersection(
+                                                    {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::fabs(b.x - a.x), std::fabs(b.y - a.y)}});
+        constexpr float SLACK = 0.5f;  // frame units: rounding of the clip to whole pixels
+        return drawn.left() <= SLACK && drawn.top() <= SLACK && drawn.right() >= frame.right() - SLACK &&
+               drawn.bottom() >= frame.bottom() - SLACK;
+    }
+
     void draw_commands(const LayerRecording& layer, Color tint) {
         const Canvas& cv = layer.canvas;
         clip_stack.clear();
@@ -459,6 +507,7 @@ struct GlRenderer::Impl {
             const Transform2D xf = layer.transform * cmd.xf;
             tess.set_transform(xf, fit.scale);
             const Color c = cmd.color * tint;
+            if (covers_frame(cmd, xf)) stats.fullscreen_passes += 1;
             switch (cmd.kind) {
                 case DrawKind::Rect:
                     use_solid(cmd.lit);
@@ -614,7 +663,9 @@ struct GlRenderer::Impl {
         glClear(GL_COLOR_BUFFER_BIT);
         glEnable(GL_SCISSOR_TEST);
         lit_pass = true;
+        count_targets = 2;
         draw_commands(layer, Color::white());
+        count_targets = 1;
         lit_pass = false;
 
         constexpr int D = LIGHT_DOWNSCALE;
@@ -624,7 +675,10 @@ struct GlRenderer::Impl {
         glDisable(GL_SCISSOR_TEST);
         glClear(GL_COLOR_BUFFER_BIT);
         glViewport(viewport.x / D, viewport.y / D, (viewport.w + D - 1) / D, (viewport.h + D - 1) / D);
+        count_clip = {{0, 0}, fit.logical};
+        count_scale = fit.scale / D;
         draw_lights(layer, lw, lh);
+        count_scale = fit.scale;
         glViewport(viewport.x, viewport.y, viewport.w, viewport.h);
         glEnable(GL_SCISSOR_TEST);
 
@@ -645,6 +699,7 @@ struct GlRenderer::Impl {
         glUniform2f(composite.loc("u_target_size"), float(w), float(h));
         fullscreen_quad(Color::white());
         upload_and_draw();
+        stats.fullscreen_passes += 1;
     }
 
     // Each light adds to the light target over its own reach: a 16-sided polygon around
@@ -739,6 +794,9 @@ struct GlRenderer::Impl {
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
+        blending = true;
+        count_scale = fit.scale;
+        count_targets = 1;
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glViewport(0, 0, w, h);
@@ -747,6 +805,7 @@ struct GlRenderer::Impl {
         glClear(GL_COLOR_BUFFER_BIT);
         const int vw = int(std::lround(fit.logical.x * fit.scale)), vh = int(std::lround(fit.logical.y * fit.scale));
         viewport = {int(std::lround(fit.offset.x)), h - int(std::lround(fit.offset.y)) - vh, vw, vh};
+        stats.frame_pixels += double(vw) * double(vh);
         glViewport(viewport.x, viewport.y, viewport.w, viewport.h);
         glEnable(GL_SCISSOR_TEST);
         apply_scissor(viewport);

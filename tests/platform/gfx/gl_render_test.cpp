@@ -282,3 +282,26 @@ TEST_F(GLRender, TexturesStretchTileAndModulate) {
     };
     for (const auto& p : probes) expect_near(img.color_at(p.x, p.y), p.want, 0.03f, p.what);
 }
+
+// The stats count what the draws write: each primitive's area inside its clip, in device
+// pixels, blended and unblended apart, and the primitives that cover the whole frame.
+TEST_F(GLRender, StatsCountThePixelsWritten) {
+    SceneTree tree;
+    tree.root().emplace_child<Painter>([](Canvas& c) {
+        c.draw_rect({0, 0, 200, 100}, {0.2f, 0.2f, 0.2f});           // the whole frame, opaque
+        c.draw_rect({0, 0, 200, 100}, {1, 0, 0, 0.1f});              // a wash
+        c.draw_rect({150, 50, 100, 100}, {0, 1, 0, 0.5f});           // half of it off the frame
+        c.push_clip({0, 0, 100, 100});
+        c.draw_rect({0, 0, 200, 100}, {0, 0, 1, 0.5f});              // clipped to half: no full-screen pass
+        c.pop_clip();
+    });
+    FrameRecording rec;
+    rec.record(tree, {200, 100});
+    ASSERT_TRUE(renderer().render_to_image(rec, 400, 200));  // two device pixels a unit
+    const RenderStats st = renderer().stats();
+    EXPECT_DOUBLE_EQ(st.frame_pixels, 400.0 * 200);
+    EXPECT_NEAR(st.pixels_opaque, 400.0 * 200, 1);
+    EXPECT_NEAR(st.pixels_blended, 400.0 * 200 + 100.0 * 100 + 200.0 * 200, 1);
+    EXPECT_NEAR(st.overdraw(), 1 + 1 + 0.125 + 0.5, 1e-4);
+    EXPECT_EQ(st.fullscreen_passes, 2u);
+}

@@ -237,3 +237,18 @@ TEST(Tessellate, CirclesAreRoundAtTheirScale) {
     EXPECT_NEAR(sample(ring, {0, 0}).a, 0, 1e-3);
     EXPECT_NEAR(sample(ring, {0, 24}).a, 0, 1e-3);
 }
+
+TEST(ClippedArea, TheTrianglesPartInsideTheClip) {
+    struct Case { const char* what; Vec2 a, b, c; Rect2 clip; float area; };
+    const Rect2 box{0, 0, 10, 10};
+    const Case cases[] = {
+        {"inside", {1, 1}, {5, 1}, {1, 5}, box, 8},
+        {"the other winding", {1, 1}, {1, 5}, {5, 1}, box, 8},
+        {"half a square, cut at the right", {0, 0}, {20, 0}, {0, 10}, box, 75},  // 100 - the 5 x 10 corner
+        {"around the clip", {-50, -50}, {100, -50}, {-50, 100}, box, 100},
+        {"outside", {20, 20}, {30, 20}, {20, 30}, box, 0},
+        {"across one corner", {5, 5}, {15, 5}, {5, 15}, box, 25},
+        {"a sliver", {0, 0}, {10, 0}, {10, 0}, box, 0},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(clipped_area(c.a, c.b, c.c, c.clip), c.area, 1e-3f) << c.what;
+}
