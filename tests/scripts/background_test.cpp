@@ -435,6 +435,7 @@ TEST_F(BackgroundGL, LooksMatchTheirReferences) {
         auto ref = plat::Image::load(ref_path.string());
         ASSERT_TRUE(ref) << ref_path;
         Difference d = compare(img, *ref);
+        std::printf("look %s: mean difference %.4f, far off %.4f\n", look.name, d.mean, d.far_off);
         EXPECT_TRUE(d.close()) << look.name << ": mean " << d.mean << ", far off " << d.far_off;
     }
 }
