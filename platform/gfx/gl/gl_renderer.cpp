@@ -25,6 +25,7 @@ struct GlTexture final : GpuResource {
     GLuint id = 0;
     bool premultiplied = true;
     bool repeat = false;
+    CoverageHull hull;  // where the image has coverage, found at upload
     ~GlTexture() override {
         if (id && device && device->alive) glDeleteTextures(1, &id);
     }
@@ -247,6 +248,7 @@ struct GlRenderer::Impl {
         g.repeat = !t.options().repeat;  // forces the wrap mode below
         set_wrap(g, t.options().repeat);
         g.premultiplied = premultiply;
+        g.hull = coverage_hull(img, t.options().coverage);
         t.gpu_version = t.version();
     }
 
@@ -549,7 +551,7 @@ struct GlRenderer::Impl {
                 case DrawKind::Texture:
                     if (!cmd.texture) break;
                     set_state({cmd.texture, cmd.tile, lit_pass && cmd.lit});
-                    tess.quad(cmd.rect, cmd.uv, c);
+                    texture_quad(cmd, c);
                     break;
                 case DrawKind::Text: draw_text(cv, cmd, xf, c); break;
                 case DrawKind::Shader: draw_shader_rect(cmd, c); break;
@@ -566,6 +568,28 @@ struct GlRenderer::Impl {
             }
         }
         flush();
+    }
+
+    // A texture quad drawn only over the part of it that has coverage (transparent borders
+    // and corners, a round glow's corners, cost a software rasteriser as much as the rest).
+    void texture_quad(const DrawCmd& cmd, Color c) {
+        const auto* g = dynamic_cast<const GlTexture*>(cmd.texture->gpu.get());
+        const Rect2& uv = cmd.uv;
+        const bool inside = std::min(uv.left(), uv.right()) >= 0 && std::max(uv.left(), uv.right()) <= 1 &&
+                            std::min(uv.top(), uv.bottom()) >= 0 && std::max(uv.top(), uv.bottom()) <= 1;
+        if (g && !cmd.tile && !cmd.texture->options().repeat && inside) {
+            std::array<Vec2, 12> pts;
+            const int n = clip_to_hull(uv, cmd.texture->size(), g->hull, pts);
+            if (n == 0) return;  // nothing of it is covered
+            float area = 0;
+            for (int i = 0; i < n; ++i) area += pts[i].cross(pts[(i + 1) % n]);
+            constexpr float WORTH = 0.9f;  // of the quad: below it the outline pays for its triangles
+            if (std::fabs(area) * 0.5f < WORTH * std::fabs(uv.size.x * uv.size.y)) {
+                tess.quad_part(cmd.rect, uv, {pts.data(), std::size_t(n)}, c);
+                return;
+            }
+        }
+        tess.quad(cmd.rect, uv, c);
     }
 
     void draw_text(const Canvas& cv, const DrawCmd& cmd, const Transform2D& xf, Color c) {
