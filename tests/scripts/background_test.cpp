@@ -358,6 +358,7 @@ TEST(Background, MissingTorchImageFallsBackToADrawnGlow) {
 
 #include "platform/gfx/gl_fixture.hpp"
 #include "platform/gfx/sprite.hpp"
+#include "picture_compare.hpp"
 
 namespace mirk {
 namespace {
@@ -421,36 +422,12 @@ protected:
     }
 };
 
-constexpr int REF_W = 320;  // reference pictures are a third of the frame's size
+constexpr int REF_W = test::REFERENCE_WIDTH;
 
-struct Difference {
-    double mean = 0;      ///< mean absolute difference over every channel, 0..1
-    double far_off = 0;   ///< share of pixels with a channel off by more than 0.25
-    bool close() const { return mean < 0.012 && far_off < 0.004; }
-};
+std::filesystem::path shots_dir() { return test::shots_dir("present"); }
 
-Difference compare(const plat::Image& a, const plat::Image& b) {
-    Difference d;
-    if (a.width != b.width || a.height != b.height) return {1, 1};
-    double sum = 0;
-    std::size_t far = 0, n = std::size_t(a.width) * a.height;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-            plat::Color p = a.color_at(x, y), q = b.color_at(x, y);
-            double dr = std::fabs(p.r - q.r), dg = std::fabs(p.g - q.g), db = std::fabs(p.b - q.b);
-            sum += dr + dg + db;
-            far += std::max({dr, dg, db}) > 0.25;
-        }
-    d.mean = sum / (3.0 * n);
-    d.far_off = double(far) / n;
-    return d;
-}
-
-std::filesystem::path shots_dir() {
-    auto dir = std::filesystem::path(MK_TEST_BINARY_DIR) / "test-shots" / "present";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+using test::compare;
+using test::Difference;
 
 // Each look against its reference picture. A lost layer or a broken shader moves the mean
 // or a block of pixels far off; a driver's rounding does neither. MK_UPDATE_REFERENCE=1
