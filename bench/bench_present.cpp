@@ -3,9 +3,10 @@
 // SDL_VIDEODRIVER=offscreen) at 1 and 2 device pixels per logical pixel, with
 // 4 and 2 llvmpipe threads (one child process each, as llvmpipe reads
 // LP_NUM_THREADS once; a set LP_NUM_THREADS runs only that), and the same frame
-// only recorded for the null backend. Prints median and 99th percentile frame
-// times, processor time, the pixels written (overdraw), full-screen passes,
-// draw calls and commands per frame.
+// only recorded for the null backend; then the title and game-over screens of
+// the whole game. Prints median and 99th percentile frame times, processor
+// time, the pixels written (overdraw), full-screen passes, draw calls and
+// commands per frame.
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -19,11 +20,18 @@
 #include <vector>
 
 #include "platform/gfx/frame_recording.hpp"
+#include "platform/os/headless_host.hpp"
+#include "platform/ui/button.hpp"
 #include "platform/gfx/gl/gl_renderer.hpp"
 #include "platform/sdl/sdl_gl_window.hpp"
 #include "platform/ui/gui.hpp"
 #include "scripts/background.hpp"
+#include "scripts/game.hpp"
+#include "scripts/game_over_screen.hpp"
 #include "scripts/hud.hpp"
+#include "scripts/main.hpp"
+#include "scripts/splash_screen.hpp"
+#include "scripts/title_screen.hpp"
 #include "scripts/present_fixture.hpp"
 
 namespace {
@@ -156,6 +164,72 @@ void gl_frames(plat::SdlGlWindow& window, plat::GlRenderer& renderer, bool lit, 
                 double(draw_calls) / n, lit ? " (budget < 50)" : "", double(lights) / n, rec.command_count());
 }
 
+// The first button under `root` whose text begins with `prefix`.
+plat::Button* find_button(plat::Node& root, std::string_view prefix) {
+    if (auto* b = dynamic_cast<plat::Button*>(&root); b && b->text().starts_with(prefix)) return b;
+    for (std::size_t i = 0; i < root.child_count(); ++i)
+        if (plat::Button* b = find_button(*root.child(i), prefix)) return b;
+    return nullptr;
+}
+
+// The whole game on the headless host (a fresh profile in a scratch folder), its frames
+// drawn by the GL backend: the title screen, then a run's game-over screen, 300 frames each
+// (each timed from the game's update to the swap).
+void screen_frames(plat::SdlGlWindow& window, plat::GlRenderer& renderer, int scale) {
+    char tmpl[] = "/tmp/mk-bench-present-XXXXXX";
+    if (!::mkdtemp(tmpl)) return;
+    {
+        plat::HeadlessOptions options;
+        options.user_dir = std::filesystem::path(tmpl) / "user";
+        options.manual_clock = true;
+        plat::HeadlessHost host(options);
+        auto& main = *host.tree().root().add_child(std::make_unique<mirk::Main>(host.platform()));
+        const plat::ViewportFit fit = plat::ViewportFit::fit(window.drawable_size());
+        auto until = [&](auto done) {
+            for (int i = 0; i < 600 && !done(); ++i) host.step();
+        };
+        auto measure = [&](const char* name) {
+            std::vector<double> ms;
+            double overdraw = 0;
+            std::size_t passes = 0;
+            for (int f = 0; f < 400; ++f) {
+                auto t0 = Clock::now();
+                host.step();
+                renderer.render(host.last_frame(), fit);
+                window.swap();
+                if (f < 100) continue;
+                ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                overdraw += renderer.stats().overdraw();
+                passes += renderer.stats().fullscreen_passes;
+            }
+            const Figures fig = figures(ms);
+            const char* threads = std::getenv("LP_NUM_THREADS");
+            std::printf("present %s %dx (LP_NUM_THREADS=%s): median %.2f ms  p99 %.2f ms  overdraw %.2f, %.1f full-screen "
+                        "passes, %zu draw calls\n",
+                        name, scale, threads ? threads : "default", fig.median_ms, fig.p99_ms, overdraw / double(ms.size()),
+                        double(passes) / double(ms.size()), renderer.stats().draw_calls);
+        };
+        host.step();
+        until([&] { return main.splash() && main.splash()->clock() >= mirk::SplashScreen::SKIP_GRACE; });
+        host.push_event(plat::InputEvent::key_event(plat::Key::Return, true));
+        host.step();
+        host.push_event(plat::InputEvent::key_event(plat::Key::Return, false));
+        until([&] { return !main.splash() && !main.fading() && main.title(); });
+        if (plat::Control* rite = main.name_rite())
+            if (plat::Button* accept = find_button(*rite, "I AM ")) accept->pressed.emit();
+        until([&] { return !main.fading(); });
+        if (main.title()) measure("title screen");
+        if (main.title()) main.title()->play_button().pressed.emit();
+        until([&] { return main.run() && !main.fading(); });
+        if (main.run()) main.run()->game_over();
+        until([&] { return main.game_over() && !main.fading(); });
+        if (main.game_over()) measure("game-over screen");
+        else std::printf("present: no game-over screen reached\n");
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(tmpl, ec);
+}
+
 // One thread count and device scale: a window of 960 x 540 logical pixels times the scale.
 int gl_child(int scale) {
     auto window = plat::SdlGlWindow::create({.title = "bench_present", .width = 960 * scale, .height = 540 * scale,
@@ -168,6 +242,7 @@ int gl_child(int scale) {
     }
     gl_frames(*window, *renderer, true, scale);
     if (scale == 1) gl_frames(*window, *renderer, false, scale);
+    screen_frames(*window, *renderer, scale);
     return 0;
 }
 
