@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/gfx/frame_recording.hpp"
+#include "platform/gfx/gl/gl_api.hpp"
 #include "platform/os/headless_host.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/gfx/gl/gl_renderer.hpp"
@@ -174,7 +175,7 @@ plat::Button* find_button(plat::Node& root, std::string_view prefix) {
 
 // The whole game on the headless host (a fresh profile in a scratch folder), its frames
 // drawn by the GL backend: the title screen, then a run's game-over screen, 300 frames each
-// (each timed from the game's update to the swap).
+// (each timed from the game's update to the end of its drawing).
 void screen_frames(plat::SdlGlWindow& window, plat::GlRenderer& renderer, int scale) {
     char tmpl[] = "/tmp/mk-bench-present-XXXXXX";
     if (!::mkdtemp(tmpl)) return;
@@ -197,6 +198,7 @@ void screen_frames(plat::SdlGlWindow& window, plat::GlRenderer& renderer, int sc
                 host.step();
                 renderer.render(host.last_frame(), fit);
                 window.swap();
+                glFinish();  // the frame's whole drawing, not only its submission
                 if (f < 100) continue;
                 ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
                 overdraw += renderer.stats().overdraw();
