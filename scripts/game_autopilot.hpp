@@ -10,7 +10,7 @@
 
 #include "scripts/game.hpp"
 
-namespace plat { class Files; class AppControl; class SceneTree; class ScratchFiles; }
+namespace plat { class Files; class AppControl; class SceneTree; class ScratchFiles; struct RenderStats; }
 
 namespace mirk {
 
@@ -41,9 +41,10 @@ public:
     ScriptedRun(const ScriptedRun&) = delete;
     ScriptedRun& operator=(const ScriptedRun&) = delete;
 
-    /// Once a frame, before the run's update: times the frame and presses for the runner.
-    /// True once the time is up; the figures are printed then.
-    bool frame(CairnelGame& run, const plat::SceneTree& tree, plat::AppControl& app);
+    /// Once a frame, before the run's update: times the frame, notes what the previous
+    /// frame wrote (`drawn`, the renderer's stats) and presses for the runner. True once
+    /// the time is up; the figures are printed then.
+    bool frame(CairnelGame& run, const plat::SceneTree& tree, plat::AppControl& app, const plat::RenderStats& drawn);
 
 private:
     void print(const CairnelGame& run, plat::AppControl& app) const;
@@ -51,6 +52,8 @@ private:
     double seconds_;
     std::unique_ptr<plat::ScratchFiles> scratch_;
     std::vector<double> frame_ms_;
+    std::vector<float> overdraw_;  ///< pixels written per frame pixel, a frame each
+    std::vector<std::uint16_t> passes_;  ///< full-screen passes, a frame each
     std::chrono::steady_clock::time_point last_{};
     double start_real_ = -1.0, first_frame_ms_ = 0.0;
     int runs_ = 1;
