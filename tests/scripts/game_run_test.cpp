@@ -133,6 +133,19 @@ TEST_F(RunController, GiftedWardsAreSpentAtTheStart) {
     EXPECT_EQ(g.hud->charm_text(), "CHARM x2");
 }
 
+// A run takes at most 1000 gifted rowan charges; whatever it cannot use waits for the next.
+TEST_F(RunController, GiftedRowanBeyondWhatARunTakesStaysForTheNext) {
+    struct Case { std::int64_t gifted; int first_run; std::int64_t left; };
+    for (const Case c : {Case{999, 999, 0}, Case{1000, 1000, 0}, Case{1001, 1000, 1}, Case{2500, 1000, 1500}}) {
+        save().gift_rowan = c.gifted;
+        CairnelGame& g = seeded();
+        EXPECT_EQ(g.rowan_charges, c.first_run) << c.gifted;
+        EXPECT_EQ(reload()->gift_rowan, c.left) << c.gifted << ": saved at the start";
+        CairnelGame& next = seeded();
+        EXPECT_EQ(next.rowan_charges, int(std::min<std::int64_t>(c.left, 1000))) << c.gifted;
+    }
+}
+
 TEST_F(RunController, CaughtRunEndsWithItsRecord) {
     save().best_distance_m = 100;
     CairnelGame& g = seeded();
