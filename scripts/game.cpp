@@ -538,7 +538,7 @@ void CairnelGame::award_with_note(std::string_view id) {
 void CairnelGame::end_run_record(RunStats& stats) {
     SaveData& save = g_.save_data;
     const std::int64_t new_shards = shards_earned - recorded_shards_;
-    if (g_.hirds && new_shards > 0) g_.hirds->contribute(int(std::min<std::int64_t>(new_shards, INT32_MAX)));
+    if (g_.hirds && new_shards > 0) g_.hirds->contribute(new_shards);
 
     std::vector<DeedRecord> milestone_deeds;
     if (!recorded_once_) {

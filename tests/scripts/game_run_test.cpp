@@ -170,7 +170,7 @@ TEST_F(RunController, CaughtRunEndsWithItsRecord) {
     EXPECT_EQ(ids, (std::vector<std::string>{"first_run", "survive_60", "perfect_run", "no_wards", "dist_100",
                                              "shards_100"}));
     EXPECT_EQ(save().runs_completed, 2);
-    EXPECT_EQ(hirds.paid, std::vector<int>{42});
+    EXPECT_EQ(hirds.paid, std::vector<std::int64_t>{42});
     EXPECT_FALSE(g.hud->visible);
     EXPECT_TRUE(logged("voice:new_best"));
     EXPECT_EQ(tree.time_scale(), 1.0);
@@ -235,7 +235,7 @@ TEST_F(RunController, ReviveContinuesOnceAndTheRunIsRecordedOnce) {
     EXPECT_EQ(save().bone_shards, balance + revive_deed + 30 + deeds) << "only the 30 shards earned since";
     EXPECT_EQ(save().total_distance_m, total_m + 200);
     EXPECT_EQ(save().best_distance_m, 500);
-    EXPECT_EQ(hirds.paid, (std::vector<int>{40, 30}));
+    EXPECT_EQ(hirds.paid, (std::vector<std::int64_t>{40, 30}));
     ASSERT_FALSE(save().board_distance.empty());
     EXPECT_EQ(save().board_distance[0].value, 500);
     EXPECT_EQ(save().board_distance.size(), 1u) << "the first end's entry became the whole run's";
