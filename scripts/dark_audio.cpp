@@ -212,7 +212,6 @@ plat::Mixer* DarkAudio::mixer() const { return platform_.mixer; }
 
 void DarkAudio::play_cue(Cue c) {
     ++cue_counts_[std::size_t(c)];
-    last_cue_ = c;
     plat::Mixer* m = mixer();
     if (!m) return;
     m->play(players_.effects, plat::make_audio_buffer(synth_.cue(c)));

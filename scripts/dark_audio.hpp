@@ -12,7 +12,6 @@
 // DarkAudio is a node: its owner adds it to the tree, whose frames drive the
 // drum; a paused tree stops the drum clock. The platform's mixer must outlive it.
 #include <array>
-#include <optional>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -162,9 +161,8 @@ public:
     double drum_timer() const { return drum_timer_; }
     /// Beats since start.
     std::uint64_t beats() const { return beats_; }
-    /// How often a cue was asked for (with or without a mixer), and the last one asked for.
+    /// How often each cue was asked for since start (also without a mixer).
     std::uint64_t cue_count(Cue c) const { return cue_counts_[std::size_t(c)]; }
-    std::optional<Cue> last_cue() const { return last_cue_; }
 
 protected:
     void process(double delta) override;
@@ -184,7 +182,6 @@ private:
     double drum_timer_ = 0.0;
     std::uint64_t beats_ = 0;
     std::array<std::uint64_t, CUES.size()> cue_counts_{};
-    std::optional<Cue> last_cue_;
     bool muted_ = false;
     std::unordered_map<std::string, plat::AudioBufferRef> voices_;  ///< null: the clip would not decode
     std::unordered_map<std::string, double> last_request_;           ///< seconds since start
