@@ -21,27 +21,6 @@ namespace {
 
 using SocialGL = gfxtest::GLFixture;
 
-struct Difference {
-    double mean = 0;     ///< mean absolute difference over every channel, 0..1
-    double far_off = 0;  ///< share of pixels with a channel off by more than 0.25
-    bool close() const { return mean < 0.012 && far_off < 0.004; }
-};
-
-Difference compare(const plat::Image& a, const plat::Image& b) {
-    if (a.width != b.width || a.height != b.height) return {1, 1};
-    double sum = 0;
-    std::size_t far = 0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-            const plat::Color p = a.color_at(x, y), q = b.color_at(x, y);
-            const double dr = std::fabs(p.r - q.r), dg = std::fabs(p.g - q.g), db = std::fabs(p.b - q.b);
-            sum += dr + dg + db;
-            far += std::max({dr, dg, db}) > 0.25;
-        }
-    const double n = double(a.width) * a.height;
-    return {sum / (3.0 * n), double(far) / n};
-}
-
 std::filesystem::path shots_dir() {
     auto dir = std::filesystem::path(MK_TEST_BINARY_DIR) / "test-shots" / "social";
     std::filesystem::create_directories(dir);
@@ -128,7 +107,7 @@ TEST_F(SocialGL, ScreensMatchTheirReferences) {
             }
             auto ref = plat::Image::load(ref_path.string());
             ASSERT_TRUE(ref) << ref_path;
-            const Difference d = compare(*small, *ref);
+            const ImageDifference d = compare_images(*small, *ref);
             EXPECT_TRUE(d.close()) << name << ": mean " << d.mean << ", far off " << d.far_off;
         }
 }
