@@ -78,7 +78,9 @@ private:
                 d[1] = s[1];
                 d[2] = s[2];
             }
-        const std::vector<std::uint8_t> png = rgb.encode_png();
+        // No row filter and a middling effort: three times as fast as stb's best, the file
+        // about as small (the card is mostly smooth gradients and flat discs).
+        const std::vector<std::uint8_t> png = rgb.encode_png(6, 0);
         if (png.empty()) return {};
         plat::Files& files = g_.platform.files;
         const std::string name = ShareCard::file_name(g_.platform.clock.unix_time());
