@@ -264,6 +264,7 @@ TEST_F(Ghosts, IdenticalGhostStaysExactlyBesideTheRunnerAtAnyFrameRate) {
         ASSERT_EQ(first.state, RunState::Playing);
         ASSERT_GE(first.record_events.size(), 40u);
         const nlohmann::json record = GhostData::make_record(first.run_seed, 1.0, 1.0, first.score_m, first.record_events);
+        const int recorded = int(first.record_events.size());  // the first run goes with the next new_game()
 
         CairnelGame& g = new_game();
         g.start_run(record);
@@ -280,7 +281,7 @@ TEST_F(Ghosts, IdenticalGhostStaysExactlyBesideTheRunnerAtAnyFrameRate) {
         EXPECT_EQ(worst_x, 0.0) << "the ghost's scroll is the runner's";
         EXPECT_EQ(g.ghost_runner->position.x, float(CairnelGame::PLAYER_X));
         EXPECT_EQ(worst_y, 0.0) << "it jumps in the same frame, as high";
-        EXPECT_EQ(ghost_jumps, int(first.record_events.size()));
+        EXPECT_EQ(ghost_jumps, recorded);
     }
 }
 
