@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <set>
 
+#include "platform/os/files.hpp"
 #include "platform/os/json_store.hpp"
 #include "platform/os/log.hpp"
 #include "scripts/save_data_util.hpp"
@@ -159,6 +160,13 @@ bool SaveData::save_game() {
     // line and leaves the old file, and the profile stays in memory for the next save.
     bool ok = plat::JsonStore(files_, clock_, std::string(SAVE_FILE)).save(to_save_json());
     if (ok) ++save_count_;
+    if (ok) {
+        save_error_.clear();
+    } else {
+        // Shown to the player in a sentence: "... could not be saved: no space left on device."
+        save_error_ = files_.last_error().empty() ? "the file could not be written" : files_.last_error();
+        if (save_error_[0] >= 'A' && save_error_[0] <= 'Z') save_error_[0] = char(save_error_[0] - 'A' + 'a');
+    }
     mirror_to_web();
     return ok;
 }
@@ -226,6 +234,9 @@ std::vector<BoardEntry> board_list(const json& a, const char* key) {
             if (auto d = as_text(*it)) b.date = *d;
         out.push_back(std::move(b));
     }
+    // A board holds its five best, best first, whatever a file says.
+    std::stable_sort(out.begin(), out.end(), [](const BoardEntry& x, const BoardEntry& y) { return x.value > y.value; });
+    if (out.size() > BOARD_SIZE) out.resize(BOARD_SIZE);
     return out;
 }
 

@@ -317,6 +317,7 @@ TEST(Background, MissingTorchImageFallsBackToADrawnGlow) {
 
 #include "platform/gfx/gl_fixture.hpp"
 #include "platform/gfx/sprite.hpp"
+#include "picture_compare.hpp"
 
 namespace mirk {
 namespace {
@@ -380,13 +381,12 @@ protected:
     }
 };
 
-constexpr int REF_W = 320;  // reference pictures are a third of the frame's size
+constexpr int REF_W = test::REFERENCE_WIDTH;
 
-std::filesystem::path shots_dir() {
-    auto dir = std::filesystem::path(MK_TEST_BINARY_DIR) / "test-shots" / "present";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+std::filesystem::path shots_dir() { return test::shots_dir("present"); }
+
+using test::compare;
+using test::Difference;
 
 // Each look against its reference picture. A lost layer or a broken shader moves the mean
 // or a block of pixels far off; a driver's rounding does neither. MK_UPDATE_REFERENCE=1
@@ -411,7 +411,7 @@ TEST_F(BackgroundGL, LooksMatchTheirReferences) {
         }
         auto ref = plat::Image::load(ref_path.string());
         ASSERT_TRUE(ref) << ref_path;
-        test::ImageDifference d = test::compare_images(img, *ref);
+        Difference d = compare(img, *ref);
         EXPECT_TRUE(d.close()) << look.name << ": mean " << d.mean << ", far off " << d.far_off;
     }
 }
@@ -428,7 +428,7 @@ TEST_F(BackgroundGL, AFlatSkyDoesNotPassForTheAurora) {
     EXPECT_NE(err.find("shaders/aurora.glsl"), std::string::npos) << err;
     auto ref = plat::Image::load((std::filesystem::path(MK_SOURCE_DIR) / "tests/scripts/reference/background_plain.png").string());
     ASSERT_TRUE(ref);
-    test::ImageDifference d = test::compare_images(img, *ref);
+    Difference d = compare(img, *ref);
     EXPECT_FALSE(d.close()) << "mean " << d.mean << ", far off " << d.far_off;
     // The flat sky is the dark night colour, not a white hole.
     plat::Color sky = img.color_at(REF_W / 2, 150 * REF_W / 960);

@@ -5,15 +5,12 @@
 // from another root (an empty one, or one missing some files, to test missing assets).
 #include <unistd.h>
 
-#include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/scene_tree.hpp"
-#include "platform/gfx/image.hpp"
 #include "platform/gfx/null/null_renderer.hpp"
 #include "platform/os/clock.hpp"
 #include "platform/os/files.hpp"
@@ -103,32 +100,6 @@ inline std::filesystem::path package_without(const std::string& name, const std:
         }
     }
     return root;
-}
-
-/// How far two pictures are apart: the mean absolute difference over every channel (0..1)
-/// and the share of pixels with a channel off by more than 0.25. Pictures of different
-/// sizes are as far apart as can be.
-struct ImageDifference {
-    double mean = 0;
-    double far_off = 0;
-    /// Close enough to pass for the reference: a driver's rounding passes, a lost layer or a
-    /// block of wrong pixels does not.
-    bool close() const { return mean < 0.012 && far_off < 0.004; }
-};
-
-inline ImageDifference compare_images(const plat::Image& a, const plat::Image& b) {
-    if (a.width != b.width || a.height != b.height) return {1, 1};
-    double sum = 0;
-    std::size_t far = 0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-            const plat::Color p = a.color_at(x, y), q = b.color_at(x, y);
-            const double dr = std::fabs(p.r - q.r), dg = std::fabs(p.g - q.g), db = std::fabs(p.b - q.b);
-            sum += dr + dg + db;
-            far += std::max({dr, dg, db}) > 0.25;
-        }
-    const double n = double(a.width) * a.height;
-    return {sum / (3.0 * n), double(far) / n};
 }
 
 /// Everything a presentation module needs, built headless.

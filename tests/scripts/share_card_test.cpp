@@ -11,6 +11,7 @@
 #include "platform/gfx/image.hpp"
 #include "scripts/daily_challenge.hpp"
 #include "scripts/share_card.hpp"
+#include "scripts/picture_compare.hpp"
 #include "social_fixture.hpp"
 
 namespace mirk::test {
@@ -180,9 +181,7 @@ TEST_F(ShareCardGL, WritesAnOpaquePortraitPictureOncePerSecond) {
     EXPECT_EQ(img->width, 960);
     EXPECT_EQ(img->height, 1200);
     // Keep it for looking at, and compare a third of it with the reference.
-    const auto shots = std::filesystem::path(MK_TEST_BINARY_DIR) / "test-shots" / "social";
-    std::filesystem::create_directories(shots);
-    std::filesystem::copy_file(path, shots / "share_card.png", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(path, shots_dir("social") / "share_card.png", std::filesystem::copy_options::overwrite_existing);
 
     // A third of it, by averaging 3 x 3 blocks, against the reference picture.
     plat::Image small(320, 400, 3);
@@ -200,7 +199,7 @@ TEST_F(ShareCardGL, WritesAnOpaquePortraitPictureOncePerSecond) {
     } else {
         auto ref = plat::Image::load(ref_path.string());
         ASSERT_TRUE(ref) << ref_path;
-        const ImageDifference d = compare_images(small, *ref);
+        const Difference d = compare(small, *ref);
         EXPECT_TRUE(d.close()) << "mean " << d.mean << ", far off " << d.far_off;
     }
 

@@ -14,6 +14,7 @@
 #include "scripts/gifts_screen.hpp"
 #include "scripts/hird_hall_screen.hpp"
 #include "scripts/leaderboard_screen.hpp"
+#include "scripts/picture_compare.hpp"
 #include "social_fixture.hpp"
 
 namespace mirk::test {
@@ -21,11 +22,6 @@ namespace {
 
 using SocialGL = gfxtest::GLFixture;
 
-std::filesystem::path shots_dir() {
-    auto dir = std::filesystem::path(MK_TEST_BINARY_DIR) / "test-shots" / "social";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 struct Window {
     const char* name;
@@ -96,7 +92,7 @@ TEST_F(SocialGL, ScreensMatchTheirReferences) {
             rec.record(s.w.tree, logical);
             auto img = renderer().render_to_image(rec, win.w, win.h);
             ASSERT_TRUE(img);
-            img->save_png((shots_dir() / (name + ".png")).string());
+            img->save_png((shots_dir("social") / (name + ".png")).string());
             // The reference: a third of the size, to keep the repository small.
             auto small = renderer().render_to_image(rec, win.w / 3, win.h / 3);
             ASSERT_TRUE(small);
@@ -107,7 +103,7 @@ TEST_F(SocialGL, ScreensMatchTheirReferences) {
             }
             auto ref = plat::Image::load(ref_path.string());
             ASSERT_TRUE(ref) << ref_path;
-            const ImageDifference d = compare_images(*small, *ref);
+            const Difference d = compare(*small, *ref);
             EXPECT_TRUE(d.close()) << name << ": mean " << d.mean << ", far off " << d.far_off;
         }
 }
