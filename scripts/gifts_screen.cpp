@@ -15,9 +15,9 @@ std::string kind_name(const std::string& id) {
 }
 }  // namespace
 
-GiftsScreen::GiftsScreen(const Globals& g) : PanelScreen(g, "GiftsScreen", 0.9f, 10) { refresh(); }
+GiftsScreen::GiftsScreen(const Globals& g) : PanelScreen(g, "GiftsScreen", 0.9f, 10) {}
 
-void GiftsScreen::build() {
+void GiftsScreen::fill() {
     Viking& kit = g_.viking;
     add_label(kit.title_label("GIFTS", 34), true);
     LocalGiftProvider* gifts = g_.gifts;

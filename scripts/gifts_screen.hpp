@@ -17,7 +17,7 @@ public:
     const std::string& chosen_kind() const { return kind_; }
 
 protected:
-    void build() override;
+    void fill() override;
 
 private:
     std::string kind_ = "shard_pack";

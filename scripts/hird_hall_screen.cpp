@@ -15,9 +15,9 @@ namespace {
 constexpr std::size_t FEED_SHOWN = 6;
 }  // namespace
 
-HirdHallScreen::HirdHallScreen(const Globals& g) : PanelScreen(g, "HirdHallScreen", 0.9f, 10) { refresh(); }
+HirdHallScreen::HirdHallScreen(const Globals& g) : PanelScreen(g, "HirdHallScreen", 0.9f, 10) {}
 
-void HirdHallScreen::build() {
+void HirdHallScreen::fill() {
     add_label(g_.viking.title_label("THE HIRD HALL", 34), true);
     if (g_.hirds && g_.hirds->has_hird())
         build_hall();

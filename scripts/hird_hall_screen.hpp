@@ -17,7 +17,7 @@ public:
     const std::string& chosen_emblem() const { return emblem_; }
 
 protected:
-    void build() override;
+    void fill() override;
 
 private:
     void build_founding();

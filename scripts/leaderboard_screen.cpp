@@ -25,9 +25,9 @@ std::string board_line(const std::vector<BoardEntry>& board, const char* unit) {
 
 }  // namespace
 
-LeaderboardScreen::LeaderboardScreen(const Globals& g) : PanelScreen(g, "LeaderboardScreen", 0.9f, 8) { refresh(); }
+LeaderboardScreen::LeaderboardScreen(const Globals& g) : PanelScreen(g, "LeaderboardScreen", 0.9f, 8) {}
 
-void LeaderboardScreen::build() {
+void LeaderboardScreen::fill() {
     Viking& kit = g_.viking;
     const SaveData& save = g_.save_data;
     add_label(kit.title_label("LEADERBOARDS", 34), true);

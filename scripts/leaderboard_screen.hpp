@@ -29,7 +29,7 @@ public:
     void race_attempt();
 
 protected:
-    void build() override;
+    void fill() override;
 
 private:
     std::string code_text_;

@@ -27,7 +27,7 @@ plat::PanelStyle entry_style(plat::Color border) {
 }  // namespace
 
 PanelScreen::PanelScreen(const Globals& g, std::string name, float backdrop_alpha, float separation)
-    : plat::Control(std::move(name)), g_(g), separation_(separation) {
+    : OverlayScreen(std::move(name)), g_(g), separation_(separation) {
     auto* bg = add_child(Viking::overlay_bg(backdrop_alpha));
     bg->place(plat::Preset::FullRect);
     scroll_ = emplace_child<plat::Scroll>("Scroll");
@@ -71,7 +71,7 @@ void PanelScreen::refresh() {
     column_->set_separation(separation_);
     built_width_ = column_width();
     column_->set_custom_minimum_size({built_width_, 0});
-    build();
+    fill();
     if (gui && !focus_name.empty())
         if (auto* c = dynamic_cast<plat::Control*>(column_->find_child(focus_name))) gui->set_focus(c, focus_shown);
 }
@@ -156,11 +156,11 @@ plat::Grid* PanelScreen::add_button_rows(std::vector<std::unique_ptr<plat::Butto
 
 plat::Button* PanelScreen::add_back() {
     plat::Button* b = add_button(g_.viking.make_button("BACK", Viking::BLOOD), "back");
-    b->pressed.connect(*this, [this] { go_back(); });
+    b->pressed.connect(*this, [this] { back(); });
     return b;
 }
 
-void PanelScreen::go_back() {
+void PanelScreen::back() {
     g_.dark_audio.play_click();
     back_pressed.emit();
 }
@@ -171,7 +171,7 @@ void PanelScreen::unhandled_input(const plat::InputEvent& e) {
     const bool pad_b = e.type == plat::InputEvent::Type::PadButton && e.pressed && e.pad_button == plat::PadButton::B;
     if (!esc && !pad_b) return;
     e.handled = true;
-    go_back();
+    back();
 }
 
 }  // namespace mirk

@@ -5,7 +5,8 @@
 // from scratch (`rebuild`) after each action; the old widgets are freed at the
 // end of the frame, so a button may rebuild the screen from its own press.
 // The keyboard or gamepad focus returns to the control of the same name after
-// a rebuild. Escape and gamepad B act as BACK.
+// a rebuild. Escape and gamepad B act as BACK (the shell sends them to back();
+// a screen shown on its own takes them itself).
 //
 // Text that comes from outside (warband and member names, friends) is drawn
 // in labels that wrap to the column's width and clip what still does not fit,
@@ -17,16 +18,16 @@
 
 #include "platform/ui/ui.hpp"
 #include "scripts/globals.hpp"
+#include "scripts/overlay_screen.hpp"
 
 namespace mirk {
 
-class PanelScreen : public plat::Control {
+class PanelScreen : public OverlayScreen {
 public:
-    /// Raised by BACK, Escape and gamepad B.
-    plat::Signal<> back_pressed;
-
     /// Rebuilds the whole column from the services.
-    void refresh();
+    void refresh() override;
+    /// BACK: the click cue, then back_pressed.
+    void back() override;
     /// The column as built last (tests look into it).
     plat::VBox& column() const { return *column_; }
     /// The widest the column may be in this window.
@@ -39,7 +40,9 @@ protected:
     PanelScreen(const Globals& g, std::string name, float backdrop_alpha, float separation);
 
     /// Fills the (fresh, empty) column; called by refresh().
-    virtual void build() = 0;
+    virtual void fill() = 0;
+    /// The first build, when the shell places the screen.
+    void build() final { refresh(); }
 
     // --- building blocks: each adds its widget to the column and returns it ------------------
     plat::Label* add_label(std::unique_ptr<plat::Label> label, bool centred = false);
@@ -54,9 +57,6 @@ protected:
                                 const std::vector<std::string>& names);
     /// BACK (accent `BLOOD`), raising back_pressed.
     plat::Button* add_back();
-
-    /// Raises back_pressed after the click cue.
-    void go_back();
 
     const Globals& g_;
 
