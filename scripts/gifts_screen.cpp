@@ -15,7 +15,7 @@ std::string kind_name(const std::string& id) {
 }
 }  // namespace
 
-GiftsScreen::GiftsScreen(const Globals& g) : PanelScreen(g, "GiftsScreen", 0.9f, 10) {}
+GiftsScreen::GiftsScreen(const Globals& g) : PanelScreen(g, "GiftsScreen", 0.9f, 10) { first_focus_ = "send_0"; }
 
 void GiftsScreen::fill() {
     Viking& kit = g_.viking;

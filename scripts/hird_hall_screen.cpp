@@ -15,7 +15,7 @@ namespace {
 constexpr std::size_t FEED_SHOWN = 6;
 }  // namespace
 
-HirdHallScreen::HirdHallScreen(const Globals& g) : PanelScreen(g, "HirdHallScreen", 0.9f, 10) {}
+HirdHallScreen::HirdHallScreen(const Globals& g) : PanelScreen(g, "HirdHallScreen", 0.9f, 10) { first_focus_ = "name"; }
 
 void HirdHallScreen::fill() {
     add_label(g_.viking.title_label("THE HIRD HALL", 34), true);

@@ -25,7 +25,7 @@ std::string board_line(const std::vector<BoardEntry>& board, const char* unit) {
 
 }  // namespace
 
-LeaderboardScreen::LeaderboardScreen(const Globals& g) : PanelScreen(g, "LeaderboardScreen", 0.9f, 8) {}
+LeaderboardScreen::LeaderboardScreen(const Globals& g) : PanelScreen(g, "LeaderboardScreen", 0.9f, 8) { first_focus_ = "code"; }
 
 void LeaderboardScreen::fill() {
     Viking& kit = g_.viking;

@@ -72,8 +72,14 @@ void PanelScreen::refresh() {
     built_width_ = column_width();
     column_->set_custom_minimum_size({built_width_, 0});
     fill();
-    if (gui && !focus_name.empty())
+    if (!built_) {
+        // The first build: the screen's main control asks for the focus (the ring shows once
+        // keys or the gamepad are used).
+        built_ = true;
+        if (auto* c = dynamic_cast<plat::Control*>(column_->find_child(first_focus_))) c->grab_focus();
+    } else if (gui && !focus_name.empty()) {
         if (auto* c = dynamic_cast<plat::Control*>(column_->find_child(focus_name))) gui->set_focus(c, focus_shown);
+    }
 }
 
 plat::Label* PanelScreen::add_label(std::unique_ptr<plat::Label> label, bool centred) {

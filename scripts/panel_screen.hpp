@@ -59,6 +59,8 @@ protected:
     plat::Button* add_back();
 
     const Globals& g_;
+    /// The control (by name) that takes the focus when the screen is first built.
+    std::string first_focus_ = "back";
 
 protected:
     void unhandled_input(const plat::InputEvent& e) override;
@@ -70,6 +72,7 @@ private:
     plat::VBox* column_ = nullptr;
     float separation_;
     float built_width_ = 0;
+    bool built_ = false;
 };
 
 }  // namespace mirk
