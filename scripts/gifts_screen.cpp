@@ -53,7 +53,8 @@ void GiftsScreen::fill() {
     const auto& friends = gifts->get_friends();
     for (std::size_t i = 0; i < friends.size(); ++i) {
         const std::string name = friends[i].name;
-        plat::Button* send = add_button(kit.make_button("Send " + chosen + " to " + name, Viking::GOLD), "send_" + std::to_string(i));
+        plat::Button* send = add_button(kit.make_button("Send " + chosen + " to " + Viking::printable(name), Viking::GOLD),
+                                        "send_" + std::to_string(i));
         send->set_disabled(!gifts->can_send_to(name));
         send->pressed.connect(*this, [this, name] {
             if (g_.gifts->send_gift(name, kind_).ok) g_.dark_audio.play_charm();
@@ -66,7 +67,7 @@ void GiftsScreen::fill() {
     const auto& inbox = gifts->get_inbox();
     if (inbox.empty()) add_text("Nothing yet. The dead are generous to those who run.", 14, Viking::DIM);
     for (std::size_t i = 0; i < inbox.size(); ++i) {
-        plat::Button* claim = add_button(kit.make_button("Claim " + kind_name(inbox[i].kind) + " from " + inbox[i].from,
+        plat::Button* claim = add_button(kit.make_button("Claim " + kind_name(inbox[i].kind) + " from " + Viking::printable(inbox[i].from),
                                                          Viking::BLOOD),
                                          "claim_" + std::to_string(i));
         const long long index = static_cast<long long>(i);

@@ -89,10 +89,11 @@ void HirdHallScreen::build_hall() {
     Viking& kit = g_.viking;
     HirdProvider& hirds = *g_.hirds;
     const HirdInfo& hird = hirds.get_hird();
-    const std::string hird_name = hird.name.empty() ? "Hird" : hird.name;
+    const std::string hird_name = hird.name.empty() ? "Hird" : Viking::printable(hird.name);
 
     add_label(kit.title_label(hird_name, 26), true);
-    add_text(detail::strf("Code: %s  (share it with shield-brothers)", hird.code.c_str()), 15, Viking::DIM, true);
+    add_text(detail::strf("Code: %s  (share it with shield-brothers)", Viking::printable(hird.code).c_str()), 15, Viking::DIM,
+             true);
 
     const WeeklyGoal& week = hirds.get_weekly();
     const std::int64_t target = week.target > 0 ? week.target : HirdProvider::WEEKLY_TARGET;
@@ -114,21 +115,21 @@ void HirdHallScreen::build_hall() {
     if (!rivalry.empty()) {
         add_text("THIS WEEK'S RIVALRY", 18, Viking::BLOOD);
         add_text(detail::strf("%s  vs  %s: winner takes +2 Spirit Stones at week's end", hird_name.c_str(),
-                              rivalry.rival.c_str()),
+                              Viking::printable(rivalry.rival).c_str()),
                  15, Viking::INK);
-        if (!rivalry.last_result.empty()) add_text("Last week: " + rivalry.last_result, 14, Viking::DIM);
+        if (!rivalry.last_result.empty()) add_text("Last week: " + Viking::printable(rivalry.last_result), 14, Viking::DIM);
     }
 
     add_text("HIRD LEADERBOARD", 18, Viking::BLOOD);
     int rank = 0;
     for (const LadderRow& row : hirds.get_leaderboard())
-        add_text(detail::strf("%d. %s: %lld shards%s", ++rank, row.name.c_str(), static_cast<long long>(row.weekly),
+        add_text(detail::strf("%d. %s: %lld shards%s", ++rank, Viking::printable(row.name).c_str(), static_cast<long long>(row.weekly),
                               row.is_you ? "  <- YOURS" : ""),
                  15, Viking::INK);
 
     add_text("SHIELD-BROTHERS", 18, Viking::BLOOD);
     for (const HirdMember& m : hirds.get_members()) {
-        const std::string who = m.is_you ? g_.save_data.display_name() + " (you)" : m.name;
+        const std::string who = Viking::printable(m.is_you ? g_.save_data.display_name() + " (you)" : m.name);
         add_text(detail::strf("%s: %lld this week", who.c_str(), static_cast<long long>(m.weekly)), 15, Viking::DIM);
     }
 
@@ -160,7 +161,7 @@ void HirdHallScreen::build_hall() {
     const std::vector<FeedEntry>& feed = hirds.get_feed();
     for (std::size_t i = 0; i < feed.size() && i < FEED_SHOWN; ++i) {
         const FeedEntry& e = feed[feed.size() - 1 - i];
-        add_text(e.name + ": " + e.text, 14, Viking::DIM);
+        add_text(Viking::printable(e.name + ": " + e.text), 14, Viking::DIM);
     }
 
     plat::Button* leave = add_button(kit.make_button("LEAVE HIRD", Viking::IRON_LT), "leave");

@@ -32,7 +32,7 @@ void LeaderboardScreen::fill() {
     const SaveData& save = g_.save_data;
     add_label(kit.title_label("LEADERBOARDS", 34), true);
     add_text("YOUR BEST", 20, Viking::BLOOD);
-    const std::string you = "YOU: " + save.display_name();
+    const std::string you = "YOU: " + Viking::printable(save.display_name());
     add_text(detail::strf("%s: %lldm", you.c_str(), static_cast<long long>(save.best_distance_m)), 18, Viking::GOLD);
     if (!save.board_distance.empty()) add_text("LONGEST RUNS: " + board_line(save.board_distance, "m"), 14, Viking::DIM);
     if (!save.board_shards.empty())
@@ -64,7 +64,8 @@ void LeaderboardScreen::fill() {
         add_text("HIRD LADDER", 20, Viking::BLOOD);
         int rank = 0;
         for (const LadderRow& row : g_.hirds->get_leaderboard())
-            add_text(detail::strf("%d. %s: %lld shards%s", ++rank, row.name.c_str(), static_cast<long long>(row.weekly),
+            add_text(detail::strf("%d. %s: %lld shards%s", ++rank, Viking::printable(row.name).c_str(),
+                                  static_cast<long long>(row.weekly),
                                   row.is_you ? "  <- YOUR HIRD" : ""),
                      15, Viking::INK);
     }

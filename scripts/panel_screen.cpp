@@ -87,7 +87,9 @@ plat::Label* PanelScreen::add_label(std::unique_ptr<plat::Label> label, bool cen
     label->set_clip_text(true);
     label->h_align = centred ? plat::HAlign::Center : plat::HAlign::Left;
     label->mouse_filter = plat::MouseFilter::Ignore;
-    return column_->add_child(std::move(label));
+    plat::Label* raw = column_->add_child(std::move(label));
+    g_.viking.cover_text(*raw);  // a display face without a glyph of the text gives way to the interface face
+    return raw;
 }
 
 plat::Label* PanelScreen::add_text(std::string_view text, float size, plat::Color color, bool centred) {

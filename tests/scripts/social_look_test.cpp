@@ -51,6 +51,14 @@ void settled_warband(SocialWorld& s) {
 const Scene SCENES[] = {
     {"hall_founding", [](SocialWorld&) {}, [](SocialWorld& s) -> plat::Control& { return s.open<HirdHallScreen>(); }},
     {"hall", settled_warband, [](SocialWorld& s) -> plat::Control& { return s.open<HirdHallScreen>(); }},
+    {"hall_odd_names",
+     [](SocialWorld& s) {
+         s.w.save.viking_name = "Ásgeirr Ćwikła-Źródło 李小龍 💀";
+         ASSERT_TRUE(s.hirds->create_hird("Łódź Żółwie Šťastné", "serpent").ok);
+         s.hirds->debug_set_demo_hirds({{std::string(120, 'W'), "raven", 9000, 0},
+                                        {"Змеи Глубин \u202eобратно", "helm", 10, 0}});
+     },
+     [](SocialWorld& s) -> plat::Control& { return s.open<HirdHallScreen>(); }},
     {"gifts",
      [](SocialWorld& s) {
          ASSERT_TRUE(s.gifts->invite_friend("Ingrid").ok);

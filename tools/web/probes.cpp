@@ -58,14 +58,23 @@ LinkProbe::LinkProbe(Main& main, std::string base) : CanvasLayer("LinkProbe"), m
     layer = 10;  // above the run and its heads-up display
 }
 
-void LinkProbe::on_ready() {
-    plat::Platform& p = main_.globals().platform;
-    screen_ = emplace_child<ShardLinkScreen>(main_.globals(), ShardLink(p.http, base_));
-    p.app.print_line("link ready");
-}
+namespace {
+// The shell has put up its title (and any first-launch dialog) and no fade is under way: a
+// screen opened now keeps the focus it asks for, since the title has taken its own by then.
+bool shell_settled(const Main& main) { return main.title() && !main.fading(); }
+}  // namespace
+
+void LinkProbe::on_ready() {}
 
 void LinkProbe::process(double) {
     plat::AppControl& app = main_.globals().platform.app;
+    if (!screen_) {
+        if (!shell_settled(main_)) return;
+        plat::Platform& p = main_.globals().platform;
+        screen_ = emplace_child<ShardLinkScreen>(main_.globals(), ShardLink(p.http, base_));
+        app.print_line("link ready");
+        return;
+    }
     if (screen_->result_text() != result_) {
         result_ = screen_->result_text();
         app.print_line("link result: " + result_);
@@ -87,7 +96,9 @@ SocialProbe::SocialProbe(Main& main, std::string what) : CanvasLayer("SocialProb
     layer = 10;  // above the run and its heads-up display
 }
 
-void SocialProbe::on_ready() {
+void SocialProbe::on_ready() {}
+
+void SocialProbe::open() {
     const Globals& g = main_.globals();
     plat::AppControl& app = g.platform.app;
     if (what_ == "hall") {
@@ -115,6 +126,12 @@ void SocialProbe::on_ready() {
 
 void SocialProbe::process(double) {
     plat::AppControl& app = main_.globals().platform.app;
+    if (!opened_) {
+        if (!shell_settled(main_)) return;
+        opened_ = true;
+        open();
+        return;
+    }
     if (!screen_) return;
     std::string entry;
     for (const char* name : {"name", "code"})

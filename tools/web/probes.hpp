@@ -97,7 +97,8 @@ private:
 };
 
 /// The shard link screen over the game, talking to `base` (the page test's own service), in a
-/// layer above the run's. Prints "link ready" once it is up, then "link result: TEXT",
+/// layer above the run's, opened once the shell stands on its title (so the title's own
+/// focus does not take the code entry's). Prints "link ready" once it is up, then "link result: TEXT",
 /// "link entry: TEXT" and "link shards: N" whenever the result text, the code entry or the
 /// bone shard balance change.
 class LinkProbe : public plat::CanvasLayer {
@@ -121,7 +122,8 @@ private:
 /// joined), "ranks" (the leaderboard: "social race: seed=N events=N" for a code that
 /// decodes, "social refused: TEXT" for any other) or "share" (a share card drawn by the
 /// page's WebGL, written and its text shared: "social card: PATH BYTES", then the share).
-/// Prints "social ready" once it is up and "social entry: TEXT" whenever an entry changes.
+/// Opened, like the LinkProbe's screen, once the shell stands on its title. Prints "social
+/// ready" once it is up and "social entry: TEXT" whenever a focused entry's text changes.
 class SocialProbe : public plat::CanvasLayer {
 public:
     SocialProbe(Main& main, std::string what);
@@ -131,8 +133,10 @@ protected:
     void process(double delta) override;
 
 private:
+    void open();
     Main& main_;
     std::string what_;
+    bool opened_ = false;
     plat::Node* screen_ = nullptr;
     std::string entry_, refusal_;
     bool had_hird_ = false;
