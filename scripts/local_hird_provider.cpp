@@ -170,14 +170,7 @@ OpResult LocalHirdProvider::create_hird(const std::string& raw_name, const std::
                 {"Bjorn", false, rand_range(200, 700)},
                 {"Siv", false, rand_range(100, 500)}};
     lifetime_ = 0;
-    feed_.clear();
-    post("Astrid", "To Valhalla!");
-    std::int64_t others = 0;
-    for (const HirdMember& m : members_) others += m.is_you ? 0 : m.weekly;
-    start_week(others);
-    save();
-    save_.award_achievement("first_hird");
-    return OpResult::success({{"hird", my_hird_.to_json()}});
+    return settle_in("Astrid", "To Valhalla!");
 }
 
 OpResult LocalHirdProvider::join_hird(const std::string& raw_code) {
@@ -188,11 +181,15 @@ OpResult LocalHirdProvider::join_hird(const std::string& raw_code) {
     my_hird_ = {"Hird " + code, "raven", code, clock_.unix_time(), true};
     members_ = {{"You", true, 0}, {"Einar", false, rand_range(200, 600)}, {"Yrsa", false, rand_range(200, 600)}};
     lifetime_ = rand_range(4000, 12000);
+    return settle_in("Einar", "The Hird stands as one.");
+}
+
+OpResult LocalHirdProvider::settle_in(const std::string& greeter, const std::string& cry) {
     feed_.clear();
-    post("Einar", "The Hird stands as one.");
+    post(greeter, cry);
     std::int64_t others = 0;
     for (const HirdMember& m : members_) others += m.is_you ? 0 : m.weekly;
-    start_week(others);
+    start_week(others);  // the week already holds the other members' shards
     save();
     save_.award_achievement("first_hird");
     return OpResult::success({{"hird", my_hird_.to_json()}});

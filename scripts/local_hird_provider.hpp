@@ -73,6 +73,9 @@ private:
     void load();
     void post(const std::string& name, const std::string& text);
     void start_week(std::int64_t progress);
+    /// The end of founding or joining: a fresh feed with the greeter's cry, the new week
+    /// holding the other members' shards, the save and the deed "first_hird".
+    OpResult settle_in(const std::string& greeter, const std::string& cry);
     std::int64_t rand_range(std::int64_t lo, std::int64_t hi);
     std::string current_week() const;
 

@@ -8,6 +8,7 @@
 #include "platform/core/scene_tree.hpp"
 #include "platform/os/web_host.hpp"
 #include "save_data_fixture.hpp"
+#include "script_log.hpp"
 #include "scripts/local_hird_provider.hpp"
 
 namespace mirk::test {
@@ -490,16 +491,6 @@ TEST_F(Hirds, ADamagedFileIsKeptAsideNeverReplacedInSilence) {
     EXPECT_EQ(back->get_hird().name, "Wolves");
 }
 
-// A page that keeps every script it is given.
-class ScriptLog : public plat::WebHost {
-public:
-    std::optional<std::string> eval(const std::string& script) override {
-        scripts.push_back(script);
-        return std::string();
-    }
-    bool set_callback(const std::string&, std::function<void(const std::string&)>) override { return true; }
-    std::vector<std::string> scripts;
-};
 
 TEST_F(Hirds, EverySaveInAPageWritesTheMirror) {
     ScriptLog page;

@@ -8,6 +8,7 @@
 
 #include "platform/os/web_host.hpp"
 #include "play_fixture.hpp"
+#include "script_log.hpp"
 #include "scripts/dark_audio.hpp"
 #include "scripts/game_over_screen.hpp"
 #include "scripts/ghost.hpp"
@@ -152,16 +153,6 @@ TEST(SocialFlow, AnyOtherTextThudsAndTheScreenKeepsIt) {
     }
 }
 
-// A page that keeps every script it is given.
-class ScriptLog : public plat::WebHost {
-public:
-    std::optional<std::string> eval(const std::string& script) override {
-        scripts.push_back(script);
-        return std::string();
-    }
-    bool set_callback(const std::string&, std::function<void(const std::string&)>) override { return true; }
-    std::vector<std::string> scripts;
-};
 
 GameOverScreen& end_run_with(Social& s, std::int64_t shards) {
     s.click_on(s.main().title()->play_button());
