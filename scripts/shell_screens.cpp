@@ -5,6 +5,7 @@
 #include "scripts/gifts_screen.hpp"
 #include "scripts/hird_hall_screen.hpp"
 #include "scripts/leaderboard_screen.hpp"
+#include "scripts/shard_link_screen.hpp"
 #include "scripts/share_flow.hpp"
 
 namespace mirk {
@@ -30,7 +31,7 @@ ShellScreens shell_screens() {
 
     // s.redeem = make_overlay<RedeemScreen>;
 
-    // s.link = make_overlay<ShardLinkScreen>;
+    s.link = make_overlay<ShardLinkScreen>;
 
     // s.settings = make_overlay<SettingsScreen>;
 
