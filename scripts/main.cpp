@@ -14,6 +14,8 @@
 #include "scripts/dark_audio.hpp"
 #include "scripts/game.hpp"
 #include "scripts/game_autopilot.hpp"
+#include "scripts/local_gift_provider.hpp"
+#include "scripts/local_hird_provider.hpp"
 #include "scripts/save_data.hpp"
 #include "scripts/splash_screen.hpp"
 #include "scripts/viking.hpp"
@@ -69,8 +71,12 @@ Main::Main(plat::Platform& platform, AdPlugin* ad_plugin) : Node("Main"), platfo
     save_data_->load_game();
     dark_audio_ = emplace_child<DarkAudio>(platform, *save_data_);
     viking_ = std::make_unique<Viking>(platform, *save_data_);
-    // The warband (`Hirds`) and the gifts service (`Gifts`) join Globals here as they land.
+    plat::Files& files = bench_ ? bench_->files() : platform.files;
+    hirds_ = emplace_child<LocalHirdProvider>(files, platform.clock, *save_data_, platform.web);
+    gifts_ = emplace_child<LocalGiftProvider>(files, platform.clock, *save_data_);
     globals_ = std::unique_ptr<Globals>(new Globals{platform, *save_data_, *dark_audio_, *viking_});
+    globals_->hirds = hirds_;
+    globals_->gifts = gifts_;
     ads_ = emplace_child<AdProvider>(*globals_, ad_plugin);
     globals_->ads = ads_;
     screens_ = shell_screens();

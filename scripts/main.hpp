@@ -24,6 +24,8 @@
 #include <type_traits>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/input.hpp"
 #include "platform/core/node.hpp"
 #include "platform/gfx/canvas_item.hpp"
@@ -100,6 +102,8 @@ class ScriptedRun;
 class SplashScreen;
 class StreakOverlay;
 class TitleScreen;
+class LocalHirdProvider;
+class LocalGiftProvider;
 struct RunStats;
 
 class Main : public plat::Node {
@@ -152,6 +156,11 @@ public:
     plat::Control* links_dialog() const { return links_; }
     /// True when the last run started was the daily challenge (RUN AGAIN plays it again).
     bool in_daily() const { return in_daily_; }
+    /// The ghost record the last run raced (RUN AGAIN races it again), or an empty record.
+    const nlohmann::json& race() const { return race_; }
+    /// The warband and gifts services (`Hirds`, `Gifts`).
+    LocalHirdProvider& hirds() { return *hirds_; }
+    LocalGiftProvider& gifts() { return *gifts_; }
     /// The fade layer (null until the first fade).
     plat::ColorRect* fade_rect() const { return fade_rect_; }
     /// Whether a fade is under way.
@@ -185,7 +194,11 @@ public:
     void _start_run(bool hunt = false);
     /// Fades into the daily challenge; ignored while a fade runs.
     void _start_daily();
-    void _do_start_run(bool hunt);
+    /// A new ordinary run (racing `ghost` when it is a record) or hunt.
+    void _do_start_run(bool hunt, const nlohmann::json& ghost = nlohmann::json::object());
+    /// Fades into a race against the ghost record (a code that decoded on the leaderboard
+    /// screen); the overlay goes in the swap. Ignored while a fade runs.
+    void _start_ghost_race(const nlohmann::json& ghost);
     void _do_start_daily();
     /// The answer to the run's run_ended.
     void _on_run_ended(const RunStats& stats);
@@ -281,6 +294,8 @@ private:
     DarkAudio* dark_audio_ = nullptr;  ///< a child node, so its process() runs with the tree
     std::unique_ptr<Viking> viking_;
     AdProvider* ads_ = nullptr;        ///< a child node: its card draws and counts with the tree
+    LocalHirdProvider* hirds_ = nullptr;  ///< child nodes: their timers run on the tree's frame time
+    LocalGiftProvider* gifts_ = nullptr;
     std::unique_ptr<Globals> globals_;
     ShellScreens screens_;
     plat::CanvasLayer* screens_layer_ = nullptr;
@@ -294,6 +309,7 @@ private:
     GameOverScreen* game_over_ = nullptr;
     plat::Control *name_rite_ = nullptr, *winback_ = nullptr, *links_ = nullptr;
     bool in_daily_ = false;
+    nlohmann::json race_ = nlohmann::json::object();  ///< the ghost the last run raced ({}: none)
     plat::ColorRect* fade_rect_ = nullptr;
     std::shared_ptr<plat::Tween> fade_;
     bool fading_ = false;
