@@ -68,6 +68,8 @@ TEST_F(Gifts, RefusalsComeInTheirOrder) {
     EXPECT_EQ(save().gifts_sent_total, 1);
     EXPECT_EQ(reload()->gifts_sent_total, 1) << "the profile is saved";
     EXPECT_EQ(save().achievements.count("first_gift"), 1u);
+    ASSERT_TRUE(gifts().send_gift("Bjorn", "salt_charm").ok);
+    EXPECT_EQ(reload()->gifts_sent_total, 2) << "a send that earns no deed saves the profile too";
 }
 
 TEST_F(Gifts, FiveADayThenANewLocalDay) {
@@ -84,7 +86,10 @@ TEST_F(Gifts, FiveADayThenANewLocalDay) {
     EXPECT_EQ(gifts().sends_left_today(), 5);
     for (const Friend& f : gifts().get_friends()) EXPECT_TRUE(gifts().can_send_to(f.name)) << f.name;
     // The tenth gift in all earns "gifts_10"; later ones add nothing more.
-    for (int i = 0; i < 5; ++i) ASSERT_TRUE(gifts().send_gift(gifts().get_friends()[std::size_t(i)].name, "shard_pack").ok);
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(gifts().send_gift(gifts().get_friends()[std::size_t(i)].name, "shard_pack").ok);
+    EXPECT_EQ(save().gifts_sent_total, 9);
+    EXPECT_EQ(save().achievements.count("gifts_10"), 0u) << "not at nine";
+    ASSERT_TRUE(gifts().send_gift(gifts().get_friends()[4].name, "shard_pack").ok);
     EXPECT_EQ(save().gifts_sent_total, 10);
     EXPECT_EQ(save().achievements.count("gifts_10"), 1u);
     EXPECT_EQ(gifts().outbox().size(), 2u) << "the outbox is never pruned";
@@ -125,7 +130,8 @@ TEST_F(Gifts, InvitationsCompareWithoutLetterCase) {
     EXPECT_EQ(gifts().get_friends().back().name, "Åsa");
     EXPECT_TRUE(gifts().get_friends().back().invited);
     EXPECT_EQ(file()["friends"][2], (json{{"name", "Åsa"}, {"invited", true}}));
-    EXPECT_EQ(file()["friends"][0], (json{{"name", "Astrid"}}));
+    EXPECT_EQ(file()["friends"][0], (json{{"name", "Astrid"}})) << "the two default friends were not invited";
+    EXPECT_EQ(file()["friends"][1], (json{{"name", "Bjorn"}}));
     EXPECT_EQ(gifts().send_gift("astrid", "shard_pack").reason, "unknown friend") << "sends compare with letter case";
 }
 
@@ -181,6 +187,30 @@ TEST_F(Gifts, FileRoundTripsAndMalformedPartsKeepTheirDefaults) {
     ASSERT_EQ(g->get_inbox().size(), 2u);
     EXPECT_EQ(g->get_inbox()[0].t, 5);
     EXPECT_EQ(g->get_inbox()[1].kind, "") << "a malformed entry is kept and claims as nothing";
+
+    // Friends without a name in text are dropped; only a true "invited" counts; a file
+    // without an outbox or an inbox, or with a sender or a time of the wrong type, loads.
+    write_text(user_file(LocalGiftProvider::SAVE_FILE),
+               R"({"friends":[{"name":5},3,{"invited":true},{"name":"Carl"},{"name":"Dagny","invited":"yes"},
+                              {"name":"Egil","invited":true}]})");
+    g = reloaded();
+    ASSERT_EQ(g->get_friends().size(), 3u);
+    const struct {
+        const char* name;
+        bool invited;
+    } friends[] = {{"Carl", false}, {"Dagny", false}, {"Egil", true}};
+    for (std::size_t i = 0; i < std::size(friends); ++i) {
+        EXPECT_EQ(g->get_friends()[i].name, friends[i].name);
+        EXPECT_EQ(g->get_friends()[i].invited, friends[i].invited) << friends[i].name;
+    }
+    EXPECT_TRUE(g->outbox().empty());
+    EXPECT_TRUE(g->get_inbox().empty());
+    write_text(user_file(LocalGiftProvider::SAVE_FILE), R"({"inbox":[{"from":7,"kind":"salt_charm","t":"noon"}]})");
+    g = reloaded();
+    ASSERT_EQ(g->get_inbox().size(), 1u);
+    EXPECT_EQ(g->get_inbox()[0].from, "");
+    EXPECT_EQ(g->get_inbox()[0].kind, "salt_charm");
+    EXPECT_EQ(g->get_inbox()[0].t, 0) << "a time that is not a number reads as 0";
 }
 
 TEST_F(Gifts, ADamagedFileIsKeptAside) {

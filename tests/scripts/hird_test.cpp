@@ -97,10 +97,25 @@ TEST_F(Hirds, AStartWithoutAFileWritesOneAtOnce) {
     EXPECT_EQ(f["demo_hirds"][0]["name"], "Ravens of the Fjord");
     EXPECT_EQ(f["weekly"]["id"], "w2923") << "the week check has run";
     EXPECT_FALSE(hirds().has_hird());
-    for (const DemoHird& h : hirds().demo_hirds()) {
+    // The default rivals in their order; the new week has drawn their weekly shards.
+    const struct {
+        const char* name;
+        const char* emblem;
+        std::int64_t lifetime;
+    } rivals[] = {{"Ravens of the Fjord", "raven", 88000},
+                  {"Blood-Axe Warband", "axes", 164000},
+                  {"Serpents of the Deep", "serpent", 23000}};
+    ASSERT_EQ(hirds().demo_hirds().size(), std::size(rivals));
+    for (std::size_t i = 0; i < std::size(rivals); ++i) {
+        const DemoHird& h = hirds().demo_hirds()[i];
+        EXPECT_EQ(h.name, rivals[i].name);
+        EXPECT_EQ(h.emblem, rivals[i].emblem);
+        EXPECT_EQ(h.lifetime, rivals[i].lifetime) << h.name;
         EXPECT_GE(h.weekly, 500) << "a new week draws the rivals' weekly shards";
         EXPECT_LE(h.weekly, 2500);
     }
+    ASSERT_TRUE(hirds().create_hird("Wolves", "axes").ok);
+    EXPECT_EQ(hirds().get_rivalry().rival, "Serpents of the Deep") << "the lifetime closest to a new warband's 0";
 }
 
 TEST_F(Hirds, NamesAreTrimmedAndCountedInCharacters) {
