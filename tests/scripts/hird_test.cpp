@@ -59,7 +59,8 @@ TEST(HirdCodes, AcceptedShapes) {
     for (const Case c : {Case{"HIRD-RAVEN-1234", true}, Case{"HIRD-A-0000", true}, Case{"HIRD-RAVEN-123", false},
                          Case{"HIRD--1234", false}, Case{"HIRD-RAV3N-1234", false}, Case{"HIRD-RAVEN-12345", false},
                          Case{"HIRD-RAVEN1234", false}, Case{"hird-raven-1234", false}, Case{"HIRD-RAVEN-12a4", false},
-                         Case{"XHIRD-RAVEN-1234", false}, Case{"", false}, Case{"HIRD-ÄXE-1234", false}})
+                         Case{"XHIRD-RAVEN-1234", false}, Case{"", false}, Case{"HIRD-ÄXE-1234", false},
+                         Case{"HIRD-ZZ-9999", true}, Case{"HIRD-1AVEN-1234", false}})
         EXPECT_EQ(HirdProvider::is_valid_code(c.code), c.ok) << c.code;
 }
 
