@@ -140,6 +140,7 @@ TEST_F(Gifts, ArrivalsOnFrameTimeNeverMoreThanTwentyWaiting) {
     auto& g = *tree.root().emplace_child<LocalGiftProvider>(files(), clock, save());
     g.seed_random(3);
     int checks_with_gift = 0;
+    std::set<std::string> senders, kinds;
     // 400 checks of 25 s each: about 0.3 of them bring a gift.
     for (int check = 0; check < 400; ++check) {
         const std::size_t before = g.get_inbox().size();
@@ -147,9 +148,10 @@ TEST_F(Gifts, ArrivalsOnFrameTimeNeverMoreThanTwentyWaiting) {
         if (g.get_inbox().size() > before) {
             ++checks_with_gift;
             const Gift& gift = g.get_inbox().back();
-            EXPECT_TRUE(gift.from == "Astrid" || gift.from == "Bjorn");
-            EXPECT_NE(GiftProvider::kind_of(gift.kind), nullptr);
+            senders.insert(gift.from);
+            kinds.insert(gift.kind);
             EXPECT_EQ(gift.t, clock.unix_time());
+            EXPECT_EQ(file()["inbox"].size(), g.get_inbox().size()) << "an arrival is saved at once";
         }
         if (g.get_inbox().size() == LocalGiftProvider::INBOX_MAX && check % 2) {
             while (!g.get_inbox().empty()) ASSERT_TRUE(g.claim_gift(0).ok);
@@ -157,6 +159,8 @@ TEST_F(Gifts, ArrivalsOnFrameTimeNeverMoreThanTwentyWaiting) {
         EXPECT_LE(g.get_inbox().size(), LocalGiftProvider::INBOX_MAX);
     }
     EXPECT_NEAR(checks_with_gift / 400.0, 0.3, 0.08);
+    EXPECT_EQ(senders, (std::set<std::string>{"Astrid", "Bjorn"})) << "from every friend";
+    EXPECT_EQ(kinds, (std::set<std::string>{"shard_pack", "rowan_charm", "salt_charm"})) << "of every kind";
 
     // With twenty waiting, none arrives until one is claimed.
     while (g.get_inbox().size() < LocalGiftProvider::INBOX_MAX) g.debug_receive("Astrid", "shard_pack");
