@@ -322,6 +322,7 @@ TEST_F(Hirds, TheWeekEndSettlesTheRivalry) {
         // contribute lets the rivals gain too; set their week back to the case's.
         hirds().debug_set_demo_hirds({{"Ravens of the Fjord", "raven", c.theirs, 8000}, {"Blood-Axe Warband", "axes", 10, 164000}});
         EXPECT_EQ(hirds().get_rivalry().theirs, c.theirs);
+        EXPECT_EQ(file()["rivalry"]["theirs"], c.theirs) << "what the week's end compares is saved at once";
         const std::int64_t stones = save().spirit_stones;
         clock.set_unix(WED + WEEK);
         hirds().check_reset();
@@ -373,6 +374,20 @@ TEST_F(Hirds, LadderAndUnlocks) {
         EXPECT_GE(rows[i - 1].weekly, rows[i].weekly);
         EXPECT_FALSE(rows[i].is_you);
     }
+    // Each unlock at its own lifetime shards, not one short of it.
+    hirds().leave_hird();
+    ASSERT_TRUE(hirds().create_hird("Wolves", "axes").ok);
+    hirds().contribute(49999);
+    EXPECT_FALSE(hirds().get_unlocks()[0].unlocked);
+    hirds().contribute(1);
+    EXPECT_TRUE(hirds().get_unlocks()[0].unlocked) << "at 50000";
+    hirds().contribute(99999);
+    EXPECT_FALSE(hirds().get_unlocks()[1].unlocked);
+    hirds().contribute(1);
+    EXPECT_TRUE(hirds().get_unlocks()[1].unlocked) << "at 150000";
+    ASSERT_TRUE(hirds().join_hird("HIRD-OATH-4321").ok);
+    hirds().contribute(60000);
+
     const auto unlocks = hirds().get_unlocks();
     ASSERT_EQ(unlocks.size(), 2u);
     const std::int64_t life = hirds().lifetime_shards();
@@ -438,6 +453,7 @@ TEST_F(Hirds, WarCriesFromTheMembersAtAboutOneTickInSix) {
     ASSERT_TRUE(hirds().create_hird("Wolves", "axes").ok);
     hirds().debug_set_demo_hirds({});
     int posts = 0;
+    std::set<std::string> posters, cries;
     for (int i = 0; i < 4000; ++i) {
         if (hirds().get_feed().size() >= 29) {  // a fresh feed, so every post shows as growth
             hirds().leave_hird();
@@ -448,11 +464,13 @@ TEST_F(Hirds, WarCriesFromTheMembersAtAboutOneTickInSix) {
         if (hirds().get_feed().size() == before) continue;
         ++posts;
         const FeedEntry& e = hirds().get_feed().back();
-        EXPECT_NE(e.name, "You");
-        EXPECT_NE(std::find(HirdProvider::CALLOUTS.begin(), HirdProvider::CALLOUTS.end(), e.text),
-                  HirdProvider::CALLOUTS.end());
+        posters.insert(e.name);
+        cries.insert(e.text);
     }
     EXPECT_NEAR(posts / 4000.0, 0.18, 0.025);
+    EXPECT_EQ(posters, (std::set<std::string>{"Astrid", "Bjorn", "Siv"})) << "every member but the player";
+    EXPECT_EQ(cries, (std::set<std::string>{"To Valhalla!", "The Morvath stirs...", "Shards for the hoard!",
+                                            "The Hird stands as one.", "Odin watches over us."}));
 }
 
 TEST_F(Hirds, FileRoundTripsAndFractionsReadAsWholeNumbers) {
