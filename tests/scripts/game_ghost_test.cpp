@@ -373,6 +373,15 @@ TEST_F(Ghosts, TheGhostRunsOnItsOwnSpeedAndLeap) {
         step();
         EXPECT_NEAR((g.ghost_scroll - before) / DT, 760.0 * c.factor, 1e-6) << "its top speed";
     }
+    // A record without multipliers (an older or hand-made file) races at the plain speed and leap.
+    nlohmann::json bare = GhostData::make_record(5, 1.3, 2.0, 300, {{100, "jump"}});
+    bare.erase("jump_mult");
+    bare.erase("speed_mult");
+    CairnelGame& g = new_game();
+    g.start_run(bare);
+    ASSERT_TRUE(g.ghost_active);
+    EXPECT_DOUBLE_EQ(g.ghost_speed_factor, 1.0);
+    EXPECT_DOUBLE_EQ(g.ghost_runner->jump_mult_override, 1.0);
 }
 
 }  // namespace
