@@ -227,8 +227,11 @@ TEST_F(Ghosts, RaceFromAPastedCodeReplaysTheRecordedInputs) {
     EXPECT_EQ(ghost_jumps, 0) << "a press is due at the scroll the frame began with";
     step();
     EXPECT_EQ(ghost_jumps, 1);
+    ASSERT_TRUE(step_until([&] { return g.ghost_next == 2; }, 600));
+    EXPECT_EQ(ghost_slides, 1) << "the recorded slide";
     ASSERT_TRUE(step_until([&] { return g.ghost_next == 3; }, 600));
-    EXPECT_EQ(ghost_slides, 1);
+    EXPECT_EQ(ghost_slides, 1) << "an unknown move does nothing";
+    EXPECT_EQ(ghost_jumps, 1);
     step(600);
     EXPECT_EQ(g.ghost_next, 3u) << "replay stops at the end of the list";
     EXPECT_TRUE(g.record_events.empty()) << "the ghost's moves are not the runner's";
