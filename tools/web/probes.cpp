@@ -10,6 +10,8 @@
 #include "platform/os/platform.hpp"
 #include "platform/os/web_host.hpp"
 #include "platform/ui/line_edit.hpp"
+#include "platform/ui/rects.hpp"
+#include "platform/ui/viewport_3d.hpp"
 #include "scripts/game.hpp"
 #include "scripts/main.hpp"
 #include "scripts/obstacle.hpp"
@@ -17,6 +19,7 @@
 #include "scripts/player.hpp"
 #include "scripts/save_data.hpp"
 #include "scripts/shard_link_screen.hpp"
+#include "scripts/showcase_3d.hpp"
 
 namespace mirk {
 
@@ -50,14 +53,15 @@ LinkProbe::LinkProbe(Main& main, std::string base) : CanvasLayer("LinkProbe"), m
     layer = 10;  // above the run and its heads-up display
 }
 
-void LinkProbe::on_ready() {
-    plat::Platform& p = main_.globals().platform;
-    screen_ = emplace_child<ShardLinkScreen>(main_.globals(), ShardLink(p.http, base_));
-    p.app.print_line("link ready");
-}
-
 void LinkProbe::process(double) {
     plat::AppControl& app = main_.globals().platform.app;
+    if (!screen_) {
+        // Once the splash is over (until then it takes every press and key for itself).
+        if (!main_.title()) return;
+        plat::Platform& p = main_.globals().platform;
+        screen_ = emplace_child<ShardLinkScreen>(main_.globals(), ShardLink(p.http, base_));
+        app.print_line("link ready");
+    }
     if (screen_->result_text() != result_) {
         result_ = screen_->result_text();
         app.print_line("link result: " + result_);
@@ -71,6 +75,34 @@ void LinkProbe::process(double) {
         shards_ = main_.save_data().bone_shards;
         app.print_line("link shards: " + std::to_string(shards_));
     }
+}
+
+// ------------------------------------------------------------------ ShowcaseProbe
+
+ShowcaseProbe::ShowcaseProbe(Main& main, std::string walker, std::string raven)
+    : CanvasLayer("ShowcaseProbe"), main_(main), walker_(std::move(walker)), raven_(std::move(raven)) {
+    layer = 10;  // above the game's screens
+}
+
+void ShowcaseProbe::process(double) {
+    // Once the splash is over (until then it takes every press for itself).
+    if (built_ || !main_.title()) return;
+    built_ = true;
+    auto* card = emplace_child<plat::ColorRect>(plat::Color{0.086f, 0.074f, 0.078f}, "Card");
+    card->place(plat::Preset::FullRect);
+    auto* show = card->emplace_child<Showcase3D>(main_.globals());
+    show->place(plat::Preset::TopLeft, {860, Showcase3D::MIN_HEIGHT}, {50, 145});
+    show->set_walker_skin(walker_);
+    show->set_raven_skin(raven_);
+    plat::AppControl& app = main_.globals().platform.app;
+    auto say = [show, &app](const char* what) {
+        char text[48];
+        std::snprintf(text, sizeof text, "showcase %s: %.3f", what, show->turn_angle());
+        app.print_line(text);
+    };
+    show->view().drag_started.connect(*this, [say] { say("drag from"); });
+    show->view().drag_ended.connect(*this, [say] { say("turned"); });
+    app.print_line("showcase ready: walker=" + show->walker_skin() + " raven=" + show->raven_skin());
 }
 
 // ------------------------------------------------------------------ InputProbe
@@ -237,6 +269,11 @@ void start_page_probes(plat::Platform& platform) {
 void start_link_probe(plat::Platform& platform, std::string base) {
     Main& main = add_main(platform);
     platform.tree.root().emplace_child<LinkProbe>(main, std::move(base));
+}
+
+void start_showcase_probe(plat::Platform& platform, std::string walker, std::string raven) {
+    Main& main = add_main(platform);
+    platform.tree.root().emplace_child<ShowcaseProbe>(main, std::move(walker), std::move(raven));
 }
 
 void start_run_probe(plat::Platform& platform, std::int64_t seed, int frames) {

@@ -97,7 +97,7 @@ private:
 };
 
 /// The shard link screen over the game, talking to `base` (the page test's own service), in a
-/// layer above the run's. Prints "link ready" once it is up, then "link result: TEXT",
+/// layer above the run's, once the title is up. Prints "link ready" then, and "link result: TEXT",
 /// "link entry: TEXT" and "link shards: N" whenever the result text, the code entry or the
 /// bone shard balance change.
 class LinkProbe : public plat::CanvasLayer {
@@ -105,7 +105,6 @@ public:
     LinkProbe(Main& main, std::string base);
 
 protected:
-    void on_ready() override;
     void process(double delta) override;
 
 private:
@@ -116,8 +115,27 @@ private:
     std::int64_t shards_ = -1;
 };
 
+/// The 3D skin showcase at the store's size over the game, in a layer above the run's, with
+/// the runner and raven skins asked for, once the title is up. Prints "showcase ready:
+/// walker=ID raven=ID" then, and the walker's turn (radians, three decimals) as "showcase drag from: ANGLE" at
+/// the start of every drag and "showcase turned: ANGLE" at its end.
+class ShowcaseProbe : public plat::CanvasLayer {
+public:
+    ShowcaseProbe(Main& main, std::string walker, std::string raven);
+
+protected:
+    void process(double delta) override;
+
+private:
+    Main& main_;
+    std::string walker_, raven_;
+    bool built_ = false;
+};
+
 /// Builds the game's root and a LinkProbe beside it.
 void start_link_probe(plat::Platform& platform, std::string base);
+/// Builds the game's root and a ShowcaseProbe beside it.
+void start_showcase_probe(plat::Platform& platform, std::string walker, std::string raven);
 /// Builds the game's root and a RunProbe beside it.
 void start_run_probe(plat::Platform& platform, std::int64_t seed, int frames);
 /// Builds the game's root and a RunWatch beside it.
