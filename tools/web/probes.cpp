@@ -12,7 +12,9 @@
 #include "platform/ui/line_edit.hpp"
 #include "platform/ui/rects.hpp"
 #include "platform/ui/viewport_3d.hpp"
+#include "scripts/dark_audio.hpp"
 #include "scripts/game.hpp"
+#include "scripts/globals.hpp"
 #include "scripts/main.hpp"
 #include "scripts/obstacle.hpp"
 #include "scripts/pickup.hpp"
@@ -20,6 +22,7 @@
 #include "scripts/save_data.hpp"
 #include "scripts/shard_link_screen.hpp"
 #include "scripts/showcase_3d.hpp"
+#include "scripts/viking.hpp"
 
 namespace mirk {
 
@@ -49,31 +52,38 @@ void BridgeProbe::on_ready() {
 
 // ------------------------------------------------------------------ LinkProbe
 
-LinkProbe::LinkProbe(Main& main, std::string base) : CanvasLayer("LinkProbe"), main_(main), base_(std::move(base)) {
-    layer = 10;  // above the run and its heads-up display
+LinkProbe::LinkProbe(plat::Platform& platform, std::string base)
+    : Node("LinkProbe"), platform_(platform), base_(std::move(base)) {
+    save_ = std::make_unique<SaveData>(platform.files, platform.clock, platform.web);
+    save_->load_game();
+    auto* audio = emplace_child<DarkAudio>(platform, *save_);
+    viking_ = std::make_unique<Viking>(platform, *save_);
+    globals_ = std::unique_ptr<Globals>(new Globals{platform, *save_, *audio, *viking_});
+}
+
+LinkProbe::~LinkProbe() {
+    // The screen and the audio hold the profile and the kit: they go first.
+    while (child_count() > 0) remove_child(child(child_count() - 1));
+}
+
+void LinkProbe::on_ready() {
+    screen_ = emplace_child<ShardLinkScreen>(*globals_, ShardLink(platform_.http, base_));
+    platform_.app.print_line("link ready");
 }
 
 void LinkProbe::process(double) {
-    plat::AppControl& app = main_.globals().platform.app;
-    if (!screen_) {
-        // Once the splash is over (until then it takes every press and key for itself).
-        if (!main_.title()) return;
-        plat::Platform& p = main_.globals().platform;
-        screen_ = emplace_child<ShardLinkScreen>(main_.globals(), ShardLink(p.http, base_));
-        app.print_line("link ready");
-    }
     if (screen_->result_text() != result_) {
         result_ = screen_->result_text();
-        app.print_line("link result: " + result_);
+        platform_.app.print_line("link result: " + result_);
     }
     const std::string entry = screen_->code_entry() ? screen_->code_entry()->text() : std::string();
     if (entry != entry_) {
         entry_ = entry;
-        app.print_line("link entry: " + entry_);
+        platform_.app.print_line("link entry: " + entry_);
     }
-    if (main_.save_data().bone_shards != shards_) {
-        shards_ = main_.save_data().bone_shards;
-        app.print_line("link shards: " + std::to_string(shards_));
+    if (save_->bone_shards != shards_) {
+        shards_ = save_->bone_shards;
+        platform_.app.print_line("link shards: " + std::to_string(shards_));
     }
 }
 
@@ -267,8 +277,7 @@ void start_page_probes(plat::Platform& platform) {
 }
 
 void start_link_probe(plat::Platform& platform, std::string base) {
-    Main& main = add_main(platform);
-    platform.tree.root().emplace_child<LinkProbe>(main, std::move(base));
+    platform.tree.root().emplace_child<LinkProbe>(platform, std::move(base));
 }
 
 void start_showcase_probe(plat::Platform& platform, std::string walker, std::string raven) {

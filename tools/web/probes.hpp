@@ -20,6 +20,7 @@
 // prints every pointer, focus and visibility event as the game receives it
 // ("input touch-drag 0 at 480,300 by 0,-40", positions in logical units).
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/core/node.hpp"
@@ -32,6 +33,9 @@ namespace mirk {
 class CairnelGame;
 class Main;
 class ShardLinkScreen;
+class SaveData;
+class Viking;
+struct Globals;
 
 class BridgeProbe : public plat::Node {
 public:
@@ -96,29 +100,35 @@ private:
     int jump_keys_ = 0, slide_keys_ = 0;
 };
 
-/// The shard link screen over the game, talking to `base` (the page test's own service), in a
-/// layer above the run's, once the title is up. Prints "link ready" then, and "link result: TEXT",
-/// "link entry: TEXT" and "link shards: N" whenever the result text, the code entry or the
-/// bone shard balance change.
-class LinkProbe : public plat::CanvasLayer {
+/// The shard link screen alone (no shell, so no splash or title takes its keys) on the
+/// player's profile, talking to `base` (the page test's own service). Prints "link ready" once
+/// it is up, then "link result: TEXT", "link entry: TEXT" and "link shards: N" whenever the
+/// result text, the code entry or the bone shard balance change.
+class LinkProbe : public plat::Node {
 public:
-    LinkProbe(Main& main, std::string base);
+    LinkProbe(plat::Platform& platform, std::string base);
+    ~LinkProbe() override;
 
 protected:
+    void on_ready() override;
     void process(double delta) override;
 
 private:
-    Main& main_;
+    plat::Platform& platform_;
     std::string base_;
+    std::unique_ptr<SaveData> save_;
+    std::unique_ptr<Viking> viking_;
+    std::unique_ptr<Globals> globals_;
     ShardLinkScreen* screen_ = nullptr;
     std::string result_, entry_;
     std::int64_t shards_ = -1;
 };
 
 /// The 3D skin showcase at the store's size over the game, in a layer above the run's, with
-/// the runner and raven skins asked for, once the title is up. Prints "showcase ready:
-/// walker=ID raven=ID" then, and the walker's turn (radians, three decimals) as "showcase drag from: ANGLE" at
-/// the start of every drag and "showcase turned: ANGLE" at its end.
+/// the runner and raven skins asked for, once the title is up (the splash takes every press
+/// for itself). Prints "showcase ready: walker=ID raven=ID" then, and the walker's turn
+/// (radians, three decimals) as "showcase drag from: ANGLE" at the start of every drag and
+/// "showcase turned: ANGLE" at its end.
 class ShowcaseProbe : public plat::CanvasLayer {
 public:
     ShowcaseProbe(Main& main, std::string walker, std::string raven);
@@ -132,7 +142,7 @@ private:
     bool built_ = false;
 };
 
-/// Builds the game's root and a LinkProbe beside it.
+/// A LinkProbe alone under the tree's root.
 void start_link_probe(plat::Platform& platform, std::string base);
 /// Builds the game's root and a ShowcaseProbe beside it.
 void start_showcase_probe(plat::Platform& platform, std::string walker, std::string raven);
