@@ -2,6 +2,7 @@
 // the daily seed and share text, recording, saving and racing a ghost.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "game_fixture.hpp"
@@ -332,6 +333,19 @@ TEST_F(Ghosts, RunEndSaysWhetherTheGhostWasBeaten) {
         const nlohmann::json j = stats->to_json();
         EXPECT_EQ(j["ghost_beaten"], c.beaten);
         EXPECT_EQ(j["ghost_m"], c.ghost_m);
+    }
+    // The note comes once, on the frame the run goes past the ghost's distance, not on reaching it.
+    {
+        CairnelGame& g = new_game();
+        g.start_run(GhostData::make_record(5, 1.0, 1.0, 3, {}));
+        g.invuln = 1e9;
+        quiet_field();
+        ASSERT_TRUE(step_until([&] { return g.score_m >= 3; }, 600));
+        ASSERT_EQ(g.score_m, 3);
+        EXPECT_FALSE(has(g.hud->notes(), CairnelGame::GHOST_BEATEN_NOTE)) << "level with the ghost";
+        ASSERT_TRUE(step_until([&] { return g.score_m > 3; }, 600));
+        step(60);
+        EXPECT_EQ(std::count(g.hud->notes().begin(), g.hud->notes().end(), CairnelGame::GHOST_BEATEN_NOTE), 1);
     }
     // Without a ghost the record carries no race keys.
     CairnelGame& plain = seeded();

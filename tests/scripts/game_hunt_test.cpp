@@ -141,10 +141,13 @@ TEST_F(Tutorial, JumpHintThenSlideHint) {
     ASSERT_TRUE(g.tutorial_active());
     g.invuln = 1e9;
     quiet_field();
-    g.add_obstacle(RUBBLE, g.scroll + 700);
+    const CairnelObstacle* stone = g.add_obstacle(RUBBLE, g.scroll + 700);
     step_until([&] { return g.tutorial_stage() != 0; }, 120);
     EXPECT_EQ(g.tutorial_stage(), 1);
     EXPECT_TRUE(has(g.hud->notes(), "TAP: JUMP THE STONES"));
+    // The stone decides on the first frame it lies within 620 px of the screen's left edge.
+    EXPECT_LT(stone->world_x - g.scroll, 620.0);
+    EXPECT_GT(stone->world_x - g.scroll, 610.0);
     g.jump_press();
     EXPECT_EQ(g.tutorial_stage(), 2) << "a jump during the jump hint moves on";
     step(200);
