@@ -374,20 +374,6 @@ TEST_F(Hirds, LadderAndUnlocks) {
         EXPECT_GE(rows[i - 1].weekly, rows[i].weekly);
         EXPECT_FALSE(rows[i].is_you);
     }
-    // Each unlock at its own lifetime shards, not one short of it.
-    hirds().leave_hird();
-    ASSERT_TRUE(hirds().create_hird("Wolves", "axes").ok);
-    hirds().contribute(49999);
-    EXPECT_FALSE(hirds().get_unlocks()[0].unlocked);
-    hirds().contribute(1);
-    EXPECT_TRUE(hirds().get_unlocks()[0].unlocked) << "at 50000";
-    hirds().contribute(99999);
-    EXPECT_FALSE(hirds().get_unlocks()[1].unlocked);
-    hirds().contribute(1);
-    EXPECT_TRUE(hirds().get_unlocks()[1].unlocked) << "at 150000";
-    ASSERT_TRUE(hirds().join_hird("HIRD-OATH-4321").ok);
-    hirds().contribute(60000);
-
     const auto unlocks = hirds().get_unlocks();
     ASSERT_EQ(unlocks.size(), 2u);
     const std::int64_t life = hirds().lifetime_shards();
@@ -400,6 +386,17 @@ TEST_F(Hirds, LadderAndUnlocks) {
     EXPECT_EQ(unlocks[1].at, 150000);
     EXPECT_FALSE(unlocks[1].unlocked);
     EXPECT_EQ(unlocks[1].progress, life);
+
+    // Each unlock at its own lifetime shards, not one short of it.
+    ASSERT_TRUE(hirds().create_hird("Wolves", "axes").ok);  // lifetime 0
+    hirds().contribute(49999);
+    EXPECT_FALSE(hirds().get_unlocks()[0].unlocked);
+    hirds().contribute(1);
+    EXPECT_TRUE(hirds().get_unlocks()[0].unlocked) << "at 50000";
+    hirds().contribute(99999);
+    EXPECT_FALSE(hirds().get_unlocks()[1].unlocked);
+    hirds().contribute(1);
+    EXPECT_TRUE(hirds().get_unlocks()[1].unlocked) << "at 150000";
 }
 
 TEST_F(Hirds, FeedTakesPresetCriesAndKeepsTheLastThirty) {
