@@ -12,6 +12,7 @@
 #include "scripts/dark_audio.hpp"
 #include "scripts/game.hpp"
 #include "scripts/game_autopilot.hpp"
+#include "scripts/hall_client.hpp"
 #include "scripts/save_data.hpp"
 #include "scripts/splash_screen.hpp"
 #include "scripts/viking.hpp"
@@ -67,6 +68,7 @@ Main::Main(plat::Platform& platform, AdPlugin* ad_plugin) : Node("Main"), platfo
     globals_ = std::unique_ptr<Globals>(new Globals{platform, *save_data_, *dark_audio_, *viking_});
     ads_ = emplace_child<AdProvider>(*globals_, ad_plugin);
     globals_->ads = ads_;
+    if (!bench_) _connect_hall();
     screens_ = shell_screens();
     screens_layer_ = emplace_child<plat::CanvasLayer>("Screens");
     screens_layer_->layer = SCREENS_LAYER;

@@ -24,6 +24,8 @@
 #include <type_traits>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/input.hpp"
 #include "platform/core/node.hpp"
 #include "platform/gfx/canvas_item.hpp"
@@ -33,6 +35,8 @@
 namespace plat { struct Platform; class Files; class ColorRect; class Tween; class Control; }
 
 namespace mirk {
+
+class HallClient;
 
 class CairnelGame;
 class RunResultCard;
@@ -177,7 +181,11 @@ public:
     void _start_run(bool hunt = false);
     /// Fades into the daily challenge; ignored while a fade runs.
     void _start_daily();
-    void _do_start_run(bool hunt);
+    void _do_start_run(bool hunt, const nlohmann::json& ghost = nlohmann::json::object());
+    /// A ghost race on the ghost a run code holds (a code that is not one: the thud, nothing).
+    void _race_ghost(const std::string& run_code);
+    /// Makes, replaces or drops the online hall as its address stands now.
+    void _connect_hall();
     void _do_start_daily();
     /// The answer to the run's run_ended.
     void _on_run_ended(const RunStats& stats);
@@ -239,6 +247,7 @@ private:
     std::unique_ptr<Viking> viking_;
     AdProvider* ads_ = nullptr;        ///< a child node: its card draws and counts with the tree
     std::unique_ptr<Globals> globals_;
+    std::unique_ptr<HallClient> hall_;  ///< while the hall's address is set
     ShellScreens screens_;
     plat::CanvasLayer* screens_layer_ = nullptr;
     std::vector<Fitted> fitted_;

@@ -15,6 +15,8 @@
 #include "scripts/game.hpp"
 #include "scripts/game_autopilot.hpp"
 #include "scripts/game_over_screen.hpp"
+#include "scripts/ghost.hpp"
+#include "scripts/hall_client.hpp"
 #include "scripts/main.hpp"
 #include "scripts/overlay_screen.hpp"
 #include "scripts/save_data.hpp"
@@ -126,7 +128,7 @@ void Main::_start_daily() {
     _transition([this] { _do_start_daily(); });
 }
 
-void Main::_do_start_run(bool hunt) {
+void Main::_do_start_run(bool hunt, const nlohmann::json& ghost) {
     if (title_) title_->visible = false;
     in_daily_ = false;
     _free_run();
@@ -134,7 +136,27 @@ void Main::_do_start_run(bool hunt) {
     game_->run_ended.connect(*this, [this](const RunStats& s) { _on_run_ended(s); });
     if (bench_) game_->debug_start_with_seed(ScriptedRun::SEED);
     else if (hunt) game_->start_hunt();
-    else game_->start_run();
+    else game_->start_run(ghost);
+}
+
+void Main::_race_ghost(const std::string& run_code) {
+    const nlohmann::json record = GhostData::decode_run_code(run_code);
+    if (record.empty() || fading_) {
+        dark_audio_->play_thud();
+        return;
+    }
+    _transition([this, record] {
+        _clear_overlay();
+        _do_start_run(false, record);
+    });
+}
+
+void Main::_connect_hall() {
+    const std::string address = HallClient::configured_address(*save_data_);
+    if (address == (hall_ ? hall_->address() : std::string())) return;
+    hall_.reset();
+    if (!address.empty()) hall_ = std::make_unique<HallClient>(platform_.http, address, platform_.files, platform_.clock);
+    globals_->hall = hall_.get();
 }
 
 void Main::_do_start_daily() {
@@ -156,6 +178,9 @@ void Main::_free_run() {
 
 void Main::_on_run_ended(const RunStats& stats) {
     if (bench_) return;  // the scripted run starts its next run itself
+    // The hall gets every finished run with its replay (a revived run's second end again:
+    // the hall keeps the longer one).
+    if (hall_ && game_) hall_->submit(HallClient::run_of(*game_), save_data_->display_name());
     if (stats.daily) save_data_->record_daily_best(DailyChallenge::date_key(platform_.clock), stats.score_m);
     _transition([this, stats] { _do_show_game_over(stats); }, true);
 }
@@ -245,11 +270,13 @@ OverlayScreen* Main::_show_overlay(std::unique_ptr<OverlayScreen> screen) {
     o->back_pressed.connect(*this, [this, o] {
         if (overlay_ == o) _on_overlay_back();
     });
+    o->race_ghost.connect(*this, [this](const std::string& code) { _race_ghost(code); });
     return o;
 }
 
 void Main::_on_overlay_back() {
     _clear_overlay();
+    _connect_hall();  // the settings may have set or changed the hall's address
     // The store opened from a game-over screen: the finished run goes with it.
     _free_run();
     if (title_) {

@@ -11,6 +11,7 @@
 #include "platform/ui/rects.hpp"
 #include "scripts/dark_audio.hpp"
 #include "scripts/globals.hpp"
+#include "scripts/hall_client.hpp"
 #include "scripts/save_data.hpp"
 #include "scripts/viking.hpp"
 
@@ -168,7 +169,7 @@ private:
 };
 
 ShardLinkScreen::ShardLinkScreen(Globals& globals)
-    : ShardLinkScreen(globals, ShardLink(globals.platform.http, ShardLink::configured_base())) {}
+    : ShardLinkScreen(globals, ShardLink(globals.platform.http, HallClient::shard_base(globals.save_data))) {}
 
 ShardLinkScreen::ShardLinkScreen(Globals& globals, ShardLink link)
     : Control("ShardLinkScreen"), g_(globals), link_(std::move(link)) {

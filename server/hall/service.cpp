@@ -189,7 +189,10 @@ std::string HallService::over_limit(const std::vector<std::pair<std::string, std
     }
     if (by_window.empty()) return {};
     auto c = db_.acquire();
-    pqxx::nontransaction n(*c);
+    pqxx::work n(*c);
+    // The windows are in an unlogged table, emptied by a crash anyway: their commits need
+    // not wait for the disk.
+    n.exec("SET LOCAL synchronous_commit = off");
     if (++hits_ % 1000 == 0) n.exec_prepared("rate_sweep");
     std::string passed;
     for (const auto& [seconds, keys] : by_window) {
@@ -203,6 +206,7 @@ std::string HallService::over_limit(const std::vector<std::pair<std::string, std
                 if (k == key && hits > s_.limits.at(name).count && passed.empty()) passed = name;
         }
     }
+    n.commit();
     return passed;
 }
 
@@ -442,6 +446,8 @@ void HallService::install(httplib::Server& server) {
     server.set_read_timeout(10, 0);
     server.set_write_timeout(10, 0);
     server.set_keep_alive_timeout(5);
+    server.set_keep_alive_max_count(1000);  // a client's connection is not closed under it every few requests
+    server.set_tcp_nodelay(true);  // small answers leave at once, not after the peer's delayed ACK
 
     auto send = [this](httplib::Response& res, const Reply& r, bool cors) {
         res.status = r.status;

@@ -19,6 +19,7 @@ httplib::Client client(const std::string& url) {
     httplib::Client c(url);
     c.set_connection_timeout(5, 0);
     c.set_read_timeout(60, 0);
+    c.set_tcp_nodelay(true);
     return c;
 }
 }  // namespace
