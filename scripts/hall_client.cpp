@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <random>
 
+#include "platform/gfx/font.hpp"
 #include "platform/os/files.hpp"
 #include "platform/os/http.hpp"
 #include "platform/os/json_store.hpp"
@@ -94,6 +95,22 @@ bool install_id_shape(const std::string& s) {
 
 std::string query_value(std::string_view v) { return plat::percent_encode(v); }
 
+/// The display name as the hall takes it: one line, without the invisible characters that
+/// reorder or join text (the hall refuses names holding them), trimmed, at most
+/// MAX_NAME_CHARS code points; a name with nothing left is "Runner".
+std::string name_for_hall(std::string_view name) {
+    const std::string line = plat::sanitize_line(name);
+    std::string kept;
+    for (std::size_t i = 0; i < line.size();) {
+        const std::size_t at = i;
+        const char32_t cp = plat::utf8_next(line, i);
+        const bool invisible = cp == 0x2028 || cp == 0x2029 || cp == 0xFEFF || (cp >= 0x202A && cp <= 0x202E) ||
+                               (cp >= 0x2066 && cp <= 0x2069) || (cp >= 0x80 && cp <= 0x9F);
+        if (!invisible) kept.append(line, at, i - at);
+    }
+    return shown_name(Json{{"name", kept}}).value_or("Runner");
+}
+
 }  // namespace
 
 std::string HallClient::configured_address(const SaveData& save) {
@@ -164,10 +181,8 @@ HallRun HallClient::run_of(const CairnelGame& game) {
 }
 
 void HallClient::submit(const HallRun& run, const std::string& name, Done done) {
-    std::string shown = plat::sanitize_line(name);
-    if (plat::utf8_length(shown) > MAX_NAME_CHARS) shown = shown_name(Json{{"name", shown}}).value_or("Runner");
     const Json body = {{"install", install_},
-                       {"name", shown.empty() ? std::string("Runner") : shown},
+                       {"name", hall_name(name)},
                        {"run_code", run.run_code},
                        {"replay", GhostData::base64_encode(run.replay)},
                        {"claim", {{"distance_m", run.distance_m}, {"shards", run.shards}, {"end", run.end}}}};
@@ -220,6 +235,8 @@ void HallClient::send(const Json& body, Done done) {
         flush_pending();
     });
 }
+
+std::string HallClient::hall_name(std::string_view display_name) { return name_for_hall(display_name); }
 
 std::optional<HallBoard> HallClient::read_board(const std::string& body) {
     const auto j = ok_object(body);

@@ -103,6 +103,9 @@ public:
 
     /// The run the controller just ended, as a submission.
     static HallRun run_of(const CairnelGame& game);
+    /// The display name as sent: one line, no invisible reordering characters, trimmed, at
+    /// most MAX_NAME_CHARS code points ("Runner" when nothing is left).
+    static std::string hall_name(std::string_view display_name);
     /// Reads a board answer; nullopt when any part of it is not what the hall sends.
     static std::optional<HallBoard> read_board(const std::string& body);
     static std::optional<std::vector<HallGhost>> read_ghosts(const std::string& body);

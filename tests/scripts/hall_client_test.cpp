@@ -83,6 +83,13 @@ TEST(HallAnswers, AGhostIsOnlyAGhostWhenItsRunCodeDecodes) {
         EXPECT_FALSE(HallClient::read_ghosts(bad)) << bad;
 }
 
+TEST(HallAnswers, TheNameSentIsOneCleanLine) {
+    EXPECT_EQ(HallClient::hall_name("  Ragnhild \u0007the \u202eUnyielding\u202c\u2028 "), "Ragnhild the Unyielding");
+    EXPECT_EQ(HallClient::hall_name("Bj\xC3\xB8rn\tthe\nBold"), "Bj\xC3\xB8rn the Bold");
+    EXPECT_EQ(HallClient::hall_name("\u202e\u2066 \x01"), "Runner");
+    EXPECT_EQ(HallClient::hall_name(std::string(60, 'x')), std::string(48, 'x'));
+}
+
 class HallAddress : public ProfileTest {
 protected:
     void TearDown() override {
