@@ -370,21 +370,29 @@ Reply HallService::submit_run(const httplib::Request& req) {
 
     const mirk::ReplayStart& st = replay->start;
     const bool daily = st.mode == mirk::RunMode::Daily;
-    auto c = db_.acquire();
-    pqxx::work t(*c);
-    const std::int64_t player = t.exec_prepared1("player_upsert", *install, *name)[0].as<std::int64_t>();
     const pqxx::binarystring stored(replay_bytes);
-    const pqxx::result run =
-        t.exec_prepared("run_insert", player, uuid_of(st.uid), mirk::run_mode_name(st.mode), st.date, st.seed,
-                        outcome.distance_m, outcome.shards, outcome.end, std::int64_t(replay->frames.size()), *code, stored);
-    if (run.empty()) {
-        t.commit();
-        return ok({{"player", player}, {"entered", false}, {"note", "this run was already entered"}});
+    auto c = db_.acquire();
+    // Two submissions may meet on the same rank counts in opposite orders; the one the
+    // database turns back is simply tried again.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            pqxx::work t(*c);
+            const std::int64_t player = t.exec_prepared1("player_upsert", *install, *name)[0].as<std::int64_t>();
+            const pqxx::result run = t.exec_prepared("run_insert", player, uuid_of(st.uid), mirk::run_mode_name(st.mode),
+                                                     st.date, st.seed, outcome.distance_m, outcome.shards, outcome.end,
+                                                     std::int64_t(replay->frames.size()), *code, stored);
+            if (run.empty()) {
+                t.commit();
+                return ok({{"player", player}, {"entered", false}, {"note", "this run was already entered"}});
+            }
+            const std::int64_t run_id = run[0][0].as<std::int64_t>();
+            t.exec_prepared("bests_upsert", player, run_id, outcome.distance_m, outcome.shards, st.date, daily);
+            t.commit();
+            return ok({{"player", player}, {"run", run_id}, {"entered", true}});
+        } catch (const pqxx::transaction_rollback&) {
+            if (attempt == 3) throw;
+        }
     }
-    const std::int64_t run_id = run[0][0].as<std::int64_t>();
-    t.exec_prepared("bests_upsert", player, run_id, outcome.distance_m, outcome.shards, st.date, daily);
-    t.commit();
-    return ok({{"player", player}, {"run", run_id}, {"entered", true}});
 }
 
 Reply HallService::board(const httplib::Request& req, const std::string& which) {
