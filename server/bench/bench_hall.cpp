@@ -220,7 +220,7 @@ Figures run_service(const std::string& url, const std::vector<Recorded>& runs, i
                 } else {
                     ++failed;
                     std::lock_guard lock(m);
-                    if (first_error.empty()) first_error = res ? res->body : "no answer";
+                    if (first_error.empty()) first_error = res ? res->body : "no answer: " + httplib::to_string(res.error());
                 }
             }
             std::lock_guard lock(m);
