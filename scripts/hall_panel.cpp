@@ -53,21 +53,15 @@ void HallPanel::rebuild() {
     add_line(std::string(TITLE), 20, Viking::BLOOD);
     char buf[256];
     if (!notice_.empty() || !hall_.online()) {
-        if (!notice_.empty()) add_line(notice_, 14, Viking::DIM);
-        // The player's own board stands in for the hall's.
-        int n = 0;
-        for (const BoardEntry& e : g_.save_data.board_distance) {
-            std::snprintf(buf, sizeof buf, "%d. %lldm  (%s)", ++n, static_cast<long long>(e.value), e.date.c_str());
-            add_line(buf, 15, Viking::INK);
-        }
-        if (n == 0) add_line("No runs yet. The mound waits.", 15, Viking::DIM);
+        // The screen around shows the player's own board; the notice says so.
+        add_line(notice_.empty() ? std::string(HallClient::TEXT_SILENT) : notice_, 14, Viking::DIM);
         return;
     }
     if (asking_board_ && !board_) add_line(std::string(TEXT_ASKING), 14, Viking::DIM);
     if (board_) {
         for (const HallRow& r : board_->rows) {
             const bool me = board_->you && board_->you->player == r.player;
-            std::snprintf(buf, sizeof buf, "%lld. %s: %lldm%s", static_cast<long long>(r.rank), r.name.c_str(),
+            std::snprintf(buf, sizeof buf, "%lld. %s: %lldm%s", static_cast<long long>(r.rank), Viking::printable(r.name).c_str(),
                           static_cast<long long>(r.value), me ? "  <- YOU" : "");
             add_line(buf, 15, me ? Viking::GOLD : Viking::INK);
         }
@@ -85,7 +79,7 @@ void HallPanel::rebuild() {
         add_line(buf, 13, Viking::DIM);
     }
     if (ghost_) {
-        std::snprintf(buf, sizeof buf, "TODAY'S BEST GHOST: %s, %lldm", ghost_->name.c_str(),
+        std::snprintf(buf, sizeof buf, "TODAY'S BEST GHOST: %s, %lldm", Viking::printable(ghost_->name).c_str(),
                       static_cast<long long>(ghost_->distance_m));
         add_line(buf, 16, Viking::BONE);
         auto button = g_.viking.make_button(RACE_TEXT, Viking::BLOOD);

@@ -1,9 +1,10 @@
 #pragma once
 // HallPanel: the online hall inside the leaderboard screen: the global
 // distance board with the player's own rank, and the best ghost of today's
-// daily challenge with a button to race it. It asks the hall when it is shown
-// and draws what it has meanwhile; when the hall cannot be reached or answers
-// what it should not, it shows the player's own board with a short notice.
+// daily challenge with a button to race it. It asks the hall when it is made
+// (refresh) and draws what it has meanwhile; when the hall cannot be reached
+// or answers what it should not, it says so in one short line, under which the
+// screen shows the player's own board as ever.
 #include <optional>
 #include <string>
 #include <vector>

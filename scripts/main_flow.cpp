@@ -112,8 +112,12 @@ void Main::_wire_title() {
                            Route{t.redeem_pressed, &ShellScreens::redeem}, Route{t.link_pressed, &ShellScreens::link},
                            Route{t.settings_pressed, &ShellScreens::settings}, Route{t.hird_pressed, &ShellScreens::hird},
                            Route{t.gifts_pressed, &ShellScreens::gifts}, Route{t.hall_pressed, &ShellScreens::hall},
-                           Route{t.ranks_pressed, &ShellScreens::ranks}, Route{t.cache_pressed, &ShellScreens::cache}})
+                           Route{t.cache_pressed, &ShellScreens::cache}})
         r.notify.connect(*this, [this, make = r.make] { _open(screens_.*make); });
+    t.ranks_pressed.connect(*this, [this] {
+        if (screens_.ranks)
+            _show_overlay(screens_.ranks(*globals_, [this](const nlohmann::json& ghost) { _start_ghost_race(ghost); }));
+    });
 }
 
 // ------------------------------------------------------------------ runs
@@ -128,27 +132,24 @@ void Main::_start_daily() {
     _transition([this] { _do_start_daily(); });
 }
 
+void Main::_start_ghost_race(const nlohmann::json& ghost) {
+    if (fading_ || !ghost.is_object() || ghost.empty()) return;
+    _transition([this, ghost] {
+        _clear_overlay();  // the leaderboard screen that asked goes under the fade
+        _do_start_run(false, ghost);
+    });
+}
+
 void Main::_do_start_run(bool hunt, const nlohmann::json& ghost) {
     if (title_) title_->visible = false;
     in_daily_ = false;
+    race_ = hunt ? nlohmann::json::object() : ghost;
     _free_run();
     game_ = emplace_child<CairnelGame>(*globals_);
     game_->run_ended.connect(*this, [this](const RunStats& s) { _on_run_ended(s); });
     if (bench_) game_->debug_start_with_seed(ScriptedRun::SEED);
     else if (hunt) game_->start_hunt();
-    else game_->start_run(ghost);
-}
-
-void Main::_race_ghost(const std::string& run_code) {
-    const nlohmann::json record = GhostData::decode_run_code(run_code);
-    if (record.empty() || fading_) {
-        dark_audio_->play_thud();
-        return;
-    }
-    _transition([this, record] {
-        _clear_overlay();
-        _do_start_run(false, record);
-    });
+    else game_->start_run(race_);
 }
 
 void Main::_connect_hall() {
@@ -162,6 +163,7 @@ void Main::_connect_hall() {
 void Main::_do_start_daily() {
     if (title_) title_->visible = false;
     in_daily_ = true;
+    race_ = nlohmann::json::object();
     _free_run();
     game_ = emplace_child<CairnelGame>(*globals_);
     game_->run_ended.connect(*this, [this](const RunStats& s) { _on_run_ended(s); });
@@ -226,7 +228,7 @@ void Main::_restart_run(GameOverScreen& screen) {
         if (!life.expired()) _free_game_over(screen);
         _clear_overlay();
         if (daily) _do_start_daily();
-        else _do_start_run(false);
+        else _do_start_run(false, race_);  // after a ghost race, the same ghost again
     });
 }
 
@@ -270,7 +272,6 @@ OverlayScreen* Main::_show_overlay(std::unique_ptr<OverlayScreen> screen) {
     o->back_pressed.connect(*this, [this, o] {
         if (overlay_ == o) _on_overlay_back();
     });
-    o->race_ghost.connect(*this, [this](const std::string& code) { _race_ghost(code); });
     return o;
 }
 

@@ -21,8 +21,6 @@ public:
 
     /// Raised by the screen's BACK button (and by back() for Escape and gamepad B).
     plat::Signal<> back_pressed;
-    /// A run code whose ghost the player chose to race: the shell starts the race.
-    plat::Signal<const std::string&> race_ghost;
     /// Brings every profile-dependent text up to date (nothing by default).
     virtual void refresh() {}
     /// Escape or gamepad B while the screen is on top. The default is the BACK button; a

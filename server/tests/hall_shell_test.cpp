@@ -1,5 +1,5 @@
 // The whole game pointed at the hall (MK_HALL): the shell sends a finished run
-// up with its replay, and an overlay's ghost race starts a race on that ghost.
+// up with its replay, and the leaderboard screen's hall panel races the day's best ghost.
 #include <cstdlib>
 
 #include "hall_env.hpp"
@@ -8,34 +8,12 @@
 #include "scripts/game_over_screen.hpp"
 #include "scripts/main.hpp"
 #include "scripts/title_screen.hpp"
-#include "scripts/overlay_screen.hpp"
+#include "scripts/leaderboard_screen.hpp"
 #include "scripts/play_fixture.hpp"
 #include "scripts/shell_screens.hpp"
 
 namespace hall::test {
 namespace {
-
-/// An overlay holding the hall's panel, as the leaderboard screen holds it.
-class HallRanks : public mirk::OverlayScreen {
-public:
-    explicit HallRanks(const mirk::Globals& g) : OverlayScreen("HallRanks"), g_(g) {}
-    static HallRanks* last;
-
-protected:
-    void build() override {
-        last = this;
-        panel = emplace_child<mirk::HallPanel>(g_, *g_.hall);
-        panel->race_requested.connect(*this, [this](const std::string& code) { race_ghost.emit(code); });
-        panel->refresh();
-    }
-
-public:
-    mirk::HallPanel* panel = nullptr;
-
-private:
-    const mirk::Globals& g_;
-};
-HallRanks* HallRanks::last = nullptr;
 
 void settle_http(mirk::test::Play& p) {
     for (int i = 0; i < 20000 && p.host().http().in_flight() > 0; ++i) {
@@ -50,7 +28,6 @@ TEST(HallShell, TheGameSendsItsRunsAndRacesTheHallsGhost) {
     mirk::test::Play p(60, mirk::test::VETERAN, {}, nullptr, /*enter=*/false);
     ::unsetenv(mirk::HallClient::ADDRESS_ENV);
     p.host().manual_clock()->set_unix(std::time(nullptr));  // the hall takes this week's runs
-    p.main().screens().ranks = &mirk::make_overlay<HallRanks>;
     mirk::HallClient* hall = p.main().globals().hall;
     ASSERT_TRUE(hall);
     EXPECT_EQ(hall->address(), hall_env().main->url());
@@ -69,8 +46,8 @@ TEST(HallShell, TheGameSendsItsRunsAndRacesTheHallsGhost) {
     const Answer board = get(hall_env().main->url(), "/api/hall/boards/distance?player=" + std::to_string(*hall->player()));
     EXPECT_EQ(board.body["you"]["value"], metres);
 
-    // To the title, then the leaderboards overlay with the hall's panel: racing today's best
-    // ghost there starts a run with that ghost.
+    // To the title, then the leaderboard screen with the hall's panel: the player's place is
+    // there, and racing today's best ghost starts a run with that ghost.
     for (int i = 0; i < 200 && !p.main().game_over(); ++i) p.step();
     ASSERT_TRUE(p.main().game_over());
     p.settle();
@@ -83,10 +60,16 @@ TEST(HallShell, TheGameSendsItsRunsAndRacesTheHallsGhost) {
     ASSERT_TRUE(ranks);
     ranks->pressed.emit();
     p.settle();
-    ASSERT_TRUE(HallRanks::last);
+    auto* screen = dynamic_cast<mirk::LeaderboardScreen*>(p.main().overlay());
+    ASSERT_TRUE(screen);
+    mirk::HallPanel* panel = screen->hall_panel();
+    ASSERT_TRUE(panel);
     settle_http(p);
-    ASSERT_TRUE(HallRanks::last->panel->race_button()) << HallRanks::last->panel->notice();
-    HallRanks::last->panel->race_button()->pressed.emit();
+    ASSERT_TRUE(panel->race_button()) << panel->notice();
+    bool ranked = false;
+    for (const std::string& line : panel->lines()) ranked = ranked || line.rfind("YOUR PLACE IN THE HALL: #", 0) == 0;
+    EXPECT_TRUE(ranked);
+    panel->race_button()->pressed.emit();
     p.settle();
     ASSERT_TRUE(p.main().run());
     EXPECT_TRUE(p.main().run()->ghost_active);
