@@ -72,7 +72,6 @@ Main::Main(plat::Platform& platform, AdPlugin* ad_plugin) : Node("Main"), platfo
     save_data_->load_game();
     dark_audio_ = emplace_child<DarkAudio>(platform, *save_data_);
     viking_ = std::make_unique<Viking>(platform, *save_data_);
-    // (A scripted run has moved platform.files to its scratch folder already.)
     hirds_ = emplace_child<LocalHirdProvider>(platform.files, platform.clock, *save_data_, platform.web);
     gifts_ = emplace_child<LocalGiftProvider>(platform.files, platform.clock, *save_data_);
     globals_ = std::unique_ptr<Globals>(new Globals{platform, *save_data_, *dark_audio_, *viking_});
