@@ -90,7 +90,7 @@ struct GlRenderer::Impl {
     bool ok = false;
     gl::Program sprite, solid, sprite_lit, solid_lit, normal, light;
     gl::Program veil_composite[2][3];  // [what lies beneath drawn][full-frame textures over the veil]
-    bool veil_tried = false;
+    bool veil_tried[2][3] = {};
     GLuint vao = 0, vbo = 0, ibo = 0, shadow_tex = 0;
     Texture white{white_image()};
     Mesh mesh;
@@ -910,11 +910,14 @@ struct GlRenderer::Impl {
             // Beneath an opaque veil nothing is drawn.
             const Place at{veil.layer, veil.command};
             const bool through = veil.alpha < 1 && (at.layer > 0 || at.command > 0);
-            const bool half = through && veil.alpha >= HALF_BENEATH_ALPHA;
+            const int over = textures_over_veil(frame, veil);
+            bool half = through && veil.alpha >= HALF_BENEATH_ALPHA;
+            const gl::Program* pass = half || over > 0 ? veil_program(half, over) : nullptr;
+            half = half && pass;
             if (half) draw_beneath_veil(frame, at);
             else if (through) draw_layers(frame, start, at, w, h);
-            const std::size_t folded = composite_veil(frame, veil, half);
-            draw_layers(frame, folded > 0 ? Place{at.layer, at.command + folded} : at, end, w, h);
+            if (pass) composite_veil(frame, veil, half, over, *pass);
+            draw_layers(frame, pass ? Place{at.layer, at.command + 1 + std::size_t(over)} : at, end, w, h);
         }
         glDisable(GL_SCISSOR_TEST);
     }
@@ -948,7 +951,6 @@ struct GlRenderer::Impl {
 
     Veil find_veil(const FrameRecording& frame) {
         Veil veil;
-        if (!veil_programs_ready()) return veil;
         clip = viewport;
         for (std::size_t i = 0; i < frame.layers.size(); ++i) {
             const LayerRecording& layer = *frame.layers[i];
@@ -1002,52 +1004,42 @@ struct GlRenderer::Impl {
         glViewport(viewport.x, viewport.y, viewport.w, viewport.h);
     }
 
-    bool veil_programs_ready() {
-        if (!veil_tried) {
-            veil_tried = true;
-            for (int b = 0; b < 2; ++b)
-                for (int n = 0; n < 3; ++n) {
-                    const std::string fs = "#version 300 es\n#define BENEATH " + std::to_string(b) + "\n#define LAYERS " +
-                                           std::to_string(n) + "\n" + gl::VEIL_COMPOSITE_FRAGMENT;
-                    veil_composite[b][n] = gl::build_program(gl::VERTEX_SHADER, fs, "built-in veil composite");
-                }
+    // The veil's pass for what lies beneath it and the textures over it, built on first
+    // use (null when the driver refuses it: the veil is then drawn as it is).
+    const gl::Program* veil_program(bool beneath, int textures) {
+        gl::Program& p = veil_composite[beneath ? 1 : 0][textures];
+        bool& tried = veil_tried[beneath ? 1 : 0][textures];
+        if (!tried) {
+            tried = true;
+            const std::string fs = "#version 300 es\n#define BENEATH " + std::to_string(beneath ? 1 : 0) +
+                                   "\n#define LAYERS " + std::to_string(textures) + "\n" + gl::VEIL_COMPOSITE_FRAGMENT;
+            p = gl::build_program(gl::VERTEX_SHADER, fs, "built-in veil composite");
         }
-        for (auto& row : veil_composite)
-            for (auto& p : row)
-                if (!p.id) return false;
-        return true;
+        return p.id ? &p : nullptr;
     }
 
-    // The veil and up to two full-frame textures drawn right after it (the grain and the
-    // vignette of an overlay's atmosphere) in one pass: blended over what the frame holds,
-    // or, with `beneath`, written over the whole frame with the half-size target scaled up
-    // at the share the veil lets through. Gives the commands it drew (0: nothing to gain
-    // over drawing the veil itself, left to the caller).
-    std::size_t composite_veil(const FrameRecording& frame, const Veil& veil, bool beneath) {
+    // How many of the commands right after the veil (at most two) are textures over the
+    // whole frame, which its pass can take.
+    int textures_over_veil(const FrameRecording& frame, const Veil& veil) {
         const LayerRecording& layer = *frame.layers[veil.layer];
         const auto commands = layer.canvas.commands();
-        const DrawCmd* over[2] = {nullptr, nullptr};
-        float map[2][4] = {};
-        int n = 0;
         clip = viewport;
-        for (std::size_t k = veil.command + 1; n < 2 && k < commands.size(); ++k) {
+        int n = 0;
+        for (std::size_t k = veil.command + 1; n < 2 && k < commands.size(); ++k, ++n) {
             const DrawCmd& cmd = commands[k];
-            const Transform2D xf = layer.transform * cmd.xf;
-            if (cmd.kind != DrawKind::Texture || !cmd.texture || !covers_frame(cmd, xf)) break;
-            // Texture coordinates as affine functions of the pixel's position (y up).
-            const Vec2 a = xf.apply(cmd.rect.position), b = xf.apply(cmd.rect.end());
-            const float x0 = fit.offset.x + a.x * fit.scale, x1 = fit.offset.x + b.x * fit.scale;
-            const float y0 = float(target_h) - (fit.offset.y + a.y * fit.scale);
-            const float y1 = float(target_h) - (fit.offset.y + b.y * fit.scale);
-            const float mx = cmd.uv.size.x / (x1 - x0), my = cmd.uv.size.y / (y1 - y0);
-            map[n][0] = mx;
-            map[n][1] = my;
-            map[n][2] = cmd.uv.position.x - x0 * mx;
-            map[n][3] = cmd.uv.position.y - y0 * my;
-            over[n++] = &cmd;
+            if (cmd.kind != DrawKind::Texture || !cmd.texture || !covers_frame(cmd, layer.transform * cmd.xf)) break;
         }
-        if (n == 0 && !beneath) return 0;
-        const gl::Program& p = veil_composite[beneath ? 1 : 0][n];
+        return n;
+    }
+
+    // The veil and the `textures` full-frame textures drawn right after it (the grain and
+    // the vignette of an overlay's atmosphere) in one pass: blended over what the frame
+    // holds, or, with `beneath`, written over the whole frame with the half-size target
+    // scaled up at the share the veil lets through.
+    void composite_veil(const FrameRecording& frame, const Veil& veil, bool beneath, int textures,
+                        const gl::Program& p) {
+        const LayerRecording& layer = *frame.layers[veil.layer];
+        const auto commands = layer.canvas.commands();
         glUseProgram(p.id);
         set_common_uniforms(p);
         auto premultiplied = [](Color c) { return Color{c.r * c.a, c.g * c.a, c.b * c.a, c.a}; };
@@ -1061,13 +1053,20 @@ struct GlRenderer::Impl {
             glUniform4f(p.loc("u_frame"), float(viewport.x), float(viewport.y), 1.0f / float(viewport.w),
                         1.0f / float(viewport.h));
         }
-        for (int i = 0; i < n; ++i) {
-            const DrawCmd& cmd = *over[i];
+        for (int i = 0; i < textures; ++i) {
+            const DrawCmd& cmd = commands[veil.command + 1 + std::size_t(i)];
+            // Texture coordinates as affine functions of the pixel's position (y up).
+            const Transform2D xf = layer.transform * cmd.xf;
+            const Vec2 a = xf.apply(cmd.rect.position), b = xf.apply(cmd.rect.end());
+            const float x0 = fit.offset.x + a.x * fit.scale, x1 = fit.offset.x + b.x * fit.scale;
+            const float y0 = float(target_h) - (fit.offset.y + a.y * fit.scale);
+            const float y1 = float(target_h) - (fit.offset.y + b.y * fit.scale);
+            const float mx = cmd.uv.size.x / (x1 - x0), my = cmd.uv.size.y / (y1 - y0);
             prepare(*cmd.texture, false);
             bind(1 + i, *cmd.texture, cmd.tile);
             const std::string k = std::to_string(i);
             glUniform1i(p.loc("u_tex" + k), 1 + i);
-            glUniform4f(p.loc("u_map" + k), map[i][0], map[i][1], map[i][2], map[i][3]);
+            glUniform4f(p.loc("u_map" + k), mx, my, cmd.uv.position.x - x0 * mx, cmd.uv.position.y - y0 * my);
             const Color c = premultiplied(cmd.color * layer.tint);
             glUniform4f(p.loc("u_color" + k), c.r, c.g, c.b, c.a);
         }
@@ -1079,7 +1078,6 @@ struct GlRenderer::Impl {
         set_blending(true);
         stats.fullscreen_passes += 1;
         state = {};
-        return 1 + std::size_t(n);
     }
 
     std::optional<Image> read_back(GLuint fbo, int w, int h) {
