@@ -15,7 +15,6 @@
 #include "scripts/game.hpp"
 #include "scripts/game_autopilot.hpp"
 #include "scripts/game_over_screen.hpp"
-#include "scripts/ghost.hpp"
 #include "scripts/hall_client.hpp"
 #include "scripts/main.hpp"
 #include "scripts/overlay_screen.hpp"
