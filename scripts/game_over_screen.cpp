@@ -131,7 +131,7 @@ void GameOverScreen::build() {
 
     notice_ = emplace_child<SaveNotice>(g_);
 
-    for (int i = 0; i < COLUMN_ELEMENTS; ++i) kit.entrance(*column_[i], 0.04 + 0.04 * i, 0.45);
+    for (int i = 0; i < COLUMN_ELEMENTS; ++i) entrance_[i] = kit.entrance(*column_[i], 0.04 + 0.04 * i, 0.45);
     kit.entrance(*deeds_, 0.04 + 0.04 * 6.5, 0.45);
 }
 
@@ -198,6 +198,9 @@ void GameOverScreen::show_run(std::int64_t score_m, std::int64_t best_m, std::in
 void GameOverScreen::pulse(plat::Control& target, std::shared_ptr<plat::Tween>& slot, float low, double half,
                            int times) {
     if (slot) slot->kill();
+    // The pulse takes the place of the element's entrance.
+    for (int i = 0; i < COLUMN_ELEMENTS; ++i)
+        if (column_[i] == &target && entrance_[i]) entrance_[i]->kill();
     target.modulate.a = 1.0f;
     slot = g_.platform.tree.create_tween(target);
     for (int i = 0; i < times; ++i) {

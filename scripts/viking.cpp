@@ -306,10 +306,11 @@ std::unique_ptr<plat::Control> Viking::atmosphere(bool with_top_glow) {
     return root;
 }
 
-void Viking::entrance(plat::CanvasItem& item, double delay, double dur) {
+std::shared_ptr<plat::Tween> Viking::entrance(plat::CanvasItem& item, double delay, double dur) {
     item.modulate.a = 0;
     auto t = platform_.tree.create_tween(item);
     t->property(&item.modulate.a, 1.0f, dur).trans(plat::Trans::Cubic).ease(plat::Ease::Out).delay(delay);
+    return t;
 }
 
 // --- generated textures ------------------------------------------------------------------------

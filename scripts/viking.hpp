@@ -107,8 +107,9 @@ public:
     static std::unique_ptr<plat::ColorRect> overlay_bg(float alpha = 0.88f);
     /// Grain, the optional top glow and the vignette over the whole parent, letting input through.
     std::unique_ptr<plat::Control> atmosphere(bool with_top_glow = true);
-    /// Opacity 0 at once, then to 1 after `delay` over `dur` seconds (cubic ease-out).
-    void entrance(plat::CanvasItem& item, double delay = 0.0, double dur = 0.45);
+    /// Opacity 0 at once, then to 1 after `delay` over `dur` seconds (cubic ease-out). The
+    /// tween is given back, so a later animation of the opacity can stop it first.
+    std::shared_ptr<plat::Tween> entrance(plat::CanvasItem& item, double delay = 0.0, double dur = 0.45);
 
     /// Upper case of ASCII and Latin-1 letters; other characters pass unchanged.
     static std::string upper(std::string_view text);
