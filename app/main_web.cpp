@@ -54,7 +54,11 @@ int main() {
         plat::run_page_host(std::move(options), [](plat::Platform& platform) { mirk::start_page_probes(platform); });
     } else {
         plat::run_page_host(std::move(options), [](plat::Platform& platform) {
-            platform.tree.root().add_child(std::make_unique<mirk::Main>(platform));
+            auto* main = platform.tree.root().add_child(std::make_unique<mirk::Main>(platform));
+            // The page's console says which screen is up ("screen: title"), for its test.
+            main->screen_shown.connect(*main, [&platform](std::string_view s) {
+                platform.app.print_line("screen: " + std::string(s));
+            });
         });
     }
     return 0;

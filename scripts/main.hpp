@@ -114,6 +114,10 @@ public:
     static constexpr const char* REVIVE_AD = "revive";
     static constexpr const char* DOUBLE_AD = "double_shards";
     static constexpr const char* MERCY_AD = "mercy";
+    /// A driver in this group before Main's first frame (a test page's probes) keeps the
+    /// window to itself: no splash, no title, no run of the shell's own. A run controller
+    /// already in the tree counts the same.
+    static constexpr const char* DRIVER_GROUP = "shell_driver";
 
     /// Creates SaveData and loads the profile, then the other program-wide objects.
     /// `ad_plugin` is a phone's rewarded-ad network (null on desktop computers and in a page).
@@ -150,6 +154,9 @@ public:
     bool fading() const { return fading_; }
     /// The layer holding the shell's screens.
     plat::CanvasLayer& screens_layer() const { return *screens_layer_; }
+    /// Raised when a main state is put up: "splash", "title", "run", "game over" (the web
+    /// page prints it for its test and for anyone watching the console).
+    plat::Signal<std::string_view> screen_shown;
 
     /// Seconds of a scripted run asked for by MK_BENCH_RUN (0: none). Such a run plays on a
     /// scratch profile with a scripted player, uncapped, and prints its frame times.
@@ -231,6 +238,8 @@ private:
     /// A new overlay from a factory of the screens table (nothing when the build has none).
     void _open(ShellScreens::Make make);
     bool _back_pressed_on_top();
+    /// After a dialog closes, keys and the gamepad go on from the title's play button.
+    void _refocus_title();
 
     plat::Platform& platform_;
     std::unique_ptr<ScriptedRun> bench_;      ///< before the profile: it may give it a scratch folder
@@ -257,6 +266,8 @@ private:
     std::function<void()> after_fade_;  ///< a run's end that arrived during a fade
     bool first_fade_ = true;            ///< the splash's fade runs the first-launch checks
     bool splash_pending_ = false;       ///< placed on the first frame (see process)
+    bool skip_splash_ = false;          ///< MK_SKIP_SPLASH=1: the first frame fades to the title
+    bool trace_startup_ = false;        ///< MK_TRACE_STARTUP=1: says when the title takes presses
 };
 
 // Sizes an element to a rectangle: a control takes the whole rectangle; a plain 2D node

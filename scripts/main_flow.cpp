@@ -2,9 +2,11 @@
 // started behind the fade, the game-over screen and its actions, and the
 // overlay slot.
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/core/scene_tree.hpp"
 #include "platform/core/tween.hpp"
+#include "platform/os/clock.hpp"
 #include "platform/os/platform.hpp"
 #include "platform/ui/gui.hpp"
 #include "platform/ui/button.hpp"
@@ -96,6 +98,12 @@ void Main::_do_show_title() {
     title_->visible = true;
     title_->refresh();
     title_->play_button().grab_focus();
+    if (trace_startup_) {
+        // Presses reach the title from this frame on (the fade lets input through).
+        trace_startup_ = false;
+        std::fprintf(stderr, "startup: title interactive after %.1f ms\n", plat::ms_since_process_start());
+    }
+    screen_shown.emit("title");
 }
 
 void Main::_wire_title() {
@@ -135,6 +143,7 @@ void Main::_do_start_run(bool hunt) {
     if (bench_) game_->debug_start_with_seed(ScriptedRun::SEED);
     else if (hunt) game_->start_hunt();
     else game_->start_run();
+    screen_shown.emit("run");
 }
 
 void Main::_do_start_daily() {
@@ -144,6 +153,7 @@ void Main::_do_start_daily() {
     game_ = emplace_child<CairnelGame>(*globals_);
     game_->run_ended.connect(*this, [this](const RunStats& s) { _on_run_ended(s); });
     game_->start_daily();
+    screen_shown.emit("run");
 }
 
 void Main::_free_run() {
@@ -186,6 +196,7 @@ void Main::_do_show_game_over(const RunStats& stats) {
         });
     });
     screen->share_pressed.connect(*this, [this, screen, stats] { _share_run(stats, *screen); });
+    screen_shown.emit("game over");
 }
 
 void Main::_free_game_over(GameOverScreen& screen) {
@@ -310,6 +321,7 @@ bool Main::_back_pressed_on_top() {
             dialog->queue_free();
             if (dialog == links_) links_ = nullptr;
             else winback_ = nullptr;
+            _refocus_title();
             return true;
         }
     }

@@ -1,5 +1,6 @@
-// The web build in Debian's Chromium: the page draws, the keyboard plays a
-// seeded run, the player's files live in page storage and come back after a
+// The web build in Debian's Chromium: the page draws, the keys lead from the
+// splash and the title into a run and the catch to the game-over screen, the
+// keyboard plays a seeded run, the player's files live in page storage and come back after a
 // reload, bad page storage and a page without WebGL2 are met with a clear
 // message, and a seeded run played in the page ends exactly as the desktop's.
 // Prints the page's figures, then "N passed, N failed" (exit status 1 on any
@@ -337,6 +338,36 @@ await check('the keyboard plays a seeded run; the profile is saved in page stora
   await page.waitForFunction(() => (window.mkLines || []).some((l) => /^run start:/.test(l)), { timeout: 30000 });
   const again = await waitLine(page, /^run start:/, 1000);
   expect(/runs=1$/.test(again), 'after a reload the profile did not come back: ' + again);
+  expect(pageErrors(page).length === 0, 'page errors: ' + pageErrors(page).join('; '));
+}));
+
+await check('the keys lead from the splash through the name rite and the title into a run, and the catch to the game-over screen', () => inBrowser(async (b) => {
+  const page = await openPage(b);
+  await page.goto(base + 'index.html');
+  await waitLine(page, /^screen: splash$/, 30000);
+  await frames(page, 40);  // past the splash's grace, when a key skips it
+  await page.keyboard.press('Enter');
+  await waitLine(page, /^screen: title$/, 10000);
+  await frames(page, 40);
+  const rite = pictureFigures(await picture(page, 'name-rite'));
+  expect(rite.mean > 4 && rite.varied > 0.02, `the name rite looks blank (mean ${rite.mean.toFixed(1)}, varied ${rite.varied.toFixed(3)})`);
+  await page.keyboard.press('Enter');  // "I AM ...": the accept button has the focus
+  await frames(page, 10);
+  await page.keyboard.press('Enter');  // then the title's play button
+  await waitLine(page, /^screen: run$/, 10000);
+  const over = await waitLine(page, /^screen: game over$/, 90000);  // left to the Morvath
+  expect(over, 'no game-over screen');
+  await frames(page, 90);
+  const shot = pictureFigures(await picture(page, 'game-over'));
+  expect(shot.mean > 4 && shot.varied > 0.02, `the game-over screen looks blank (mean ${shot.mean.toFixed(1)}, varied ${shot.varied.toFixed(3)})`);
+  await page.keyboard.press('Enter');  // RUN AGAIN has the focus by now
+  await page.waitForFunction(() => (window.mkLines || []).filter((l) => l === 'screen: run').length === 2, { timeout: 10000 });
+  await new Promise((r) => setTimeout(r, 500));
+  const stored = await storedFiles(page);
+  let save = null;
+  try { save = JSON.parse(stored['mirkhaven_save.json']); } catch (e) {}
+  expect(save && typeof save.viking_name === 'string' && save.viking_name.length > 0 && save.runs_completed >= 1,
+         'the named runner and the run are not in page storage');
   expect(pageErrors(page).length === 0, 'page errors: ' + pageErrors(page).join('; '));
 }));
 

@@ -22,7 +22,9 @@ namespace mirk {
 
 // ------------------------------------------------------------------ BridgeProbe
 
-BridgeProbe::BridgeProbe(plat::Platform& platform) : Node("BridgeProbe"), platform_(platform) {}
+BridgeProbe::BridgeProbe(plat::Platform& platform) : Node("BridgeProbe"), platform_(platform) {
+    add_to_group(Main::DRIVER_GROUP);  // the page's probes keep the window to themselves
+}
 
 void BridgeProbe::on_ready() {
     plat::WebHost* web = platform_.web;
@@ -48,6 +50,7 @@ void BridgeProbe::on_ready() {
 
 LinkProbe::LinkProbe(Main& main, std::string base) : CanvasLayer("LinkProbe"), main_(main), base_(std::move(base)) {
     layer = 10;  // above the run and its heads-up display
+    add_to_group(Main::DRIVER_GROUP);
 }
 
 void LinkProbe::on_ready() {

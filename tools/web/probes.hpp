@@ -24,6 +24,7 @@
 
 #include "platform/core/node.hpp"
 #include "platform/gfx/canvas_item.hpp"
+#include "scripts/main.hpp"
 
 namespace plat { struct Platform; }
 
@@ -49,6 +50,7 @@ public:
     // It hears events while the game is paused too (a hidden page pauses a run in play).
     explicit InputProbe(plat::Platform& platform) : Node("InputProbe"), platform_(platform) {
         set_process_mode(plat::ProcessMode::Always);
+        add_to_group(Main::DRIVER_GROUP);
     }
 
 protected:
