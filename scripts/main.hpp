@@ -238,8 +238,9 @@ private:
     /// A new overlay from a factory of the screens table (nothing when the build has none).
     void _open(ShellScreens::Make make);
     bool _back_pressed_on_top();
-    /// After a dialog closes, keys and the gamepad go on from the title's play button.
-    void _refocus_title();
+    /// After a dialog closes: the title brought up to date, keys and the gamepad going on
+    /// from its play button.
+    void _dialog_closed();
 
     plat::Platform& platform_;
     std::unique_ptr<ScriptedRun> bench_;      ///< before the profile: it may give it a scratch folder

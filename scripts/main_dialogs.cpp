@@ -59,8 +59,10 @@ std::string typed_name(std::string_view raw) {
 
 }  // namespace
 
-void Main::_refocus_title() {
-    if (title_ && title_->visible) title_->play_button().grab_focus();
+void Main::_dialog_closed() {
+    if (!title_ || !title_->visible) return;
+    title_->refresh();  // a new name, the winback's shards
+    title_->play_button().grab_focus();
 }
 
 void Main::_first_launch_checks() {
@@ -116,7 +118,7 @@ void Main::_name_rite() {
         dark_audio_->play_charm();
         if (name_rite_) name_rite_->queue_free();
         name_rite_ = nullptr;
-        _refocus_title();
+        _dialog_closed();
         _winback_check();
     };
     accept->pressed.connect(*accept, take);
@@ -129,6 +131,7 @@ void Main::_winback_check() {
     if (!save_data_->winback_status().available) return;
     // Paid and saved before anything is shown: closing the program now loses nothing.
     const OpResult claim = save_data_->claim_winback();
+    if (title_) title_->refresh();
     Viking& kit = *viking_;
     Dialog d = make_dialog("Winback");
     plat::VBox& col = *d.column;
@@ -143,7 +146,7 @@ void Main::_winback_check() {
         dark_audio_->play_click();
         if (winback_) winback_->queue_free();
         winback_ = nullptr;
-        _refocus_title();
+        _dialog_closed();
     });
     ok->grab_focus();
     // Not a fitted element: its anchors hold it to the window's four edges.
@@ -180,7 +183,7 @@ void Main::_show_links() {
     back->pressed.connect(*back, [this] {
         if (links_) links_->queue_free();
         links_ = nullptr;
-        _refocus_title();
+        _dialog_closed();
     });
     back->grab_focus();
     links_ = _fit_screen(std::move(d.root));

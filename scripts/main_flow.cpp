@@ -321,7 +321,7 @@ bool Main::_back_pressed_on_top() {
             dialog->queue_free();
             if (dialog == links_) links_ = nullptr;
             else winback_ = nullptr;
-            _refocus_title();
+            _dialog_closed();
             return true;
         }
     }

@@ -69,6 +69,12 @@ async function frames(page, n, timeout = 30000) {
   await page.waitForFunction((k) => window.mkStats && window.mkStats.frames >= k, { timeout }, n);
 }
 
+/// `n` frames more than the page has drawn so far.
+async function moreFrames(page, n, timeout = 30000) {
+  const now = await page.evaluate(() => (window.mkStats ? window.mkStats.frames : 0));
+  await frames(page, now + n, timeout);
+}
+
 async function picture(page, name) {
   const png = await page.screenshot({ type: 'png' });
   if (opt.shots) fs.writeFileSync(path.join(opt.shots, name + '.png'), png);
@@ -345,19 +351,19 @@ await check('the keys lead from the splash through the name rite and the title i
   const page = await openPage(b);
   await page.goto(base + 'index.html');
   await waitLine(page, /^screen: splash$/, 30000);
-  await frames(page, 40);  // past the splash's grace, when a key skips it
+  await moreFrames(page, 40);  // past the splash's grace, when a key skips it
   await page.keyboard.press('Enter');
   await waitLine(page, /^screen: title$/, 10000);
-  await frames(page, 40);
+  await moreFrames(page, 40);
   const rite = pictureFigures(await picture(page, 'name-rite'));
   expect(rite.mean > 4 && rite.varied > 0.02, `the name rite looks blank (mean ${rite.mean.toFixed(1)}, varied ${rite.varied.toFixed(3)})`);
   await page.keyboard.press('Enter');  // "I AM ...": the accept button has the focus
-  await frames(page, 10);
+  await moreFrames(page, 10);
   await page.keyboard.press('Enter');  // then the title's play button
   await waitLine(page, /^screen: run$/, 10000);
   const over = await waitLine(page, /^screen: game over$/, 90000);  // left to the Morvath
   expect(over, 'no game-over screen');
-  await frames(page, 90);
+  await moreFrames(page, 90);
   const shot = pictureFigures(await picture(page, 'game-over'));
   expect(shot.mean > 4 && shot.varied > 0.02, `the game-over screen looks blank (mean ${shot.mean.toFixed(1)}, varied ${shot.varied.toFixed(3)})`);
   await page.keyboard.press('Enter');  // RUN AGAIN has the focus by now
