@@ -8,8 +8,12 @@
 //  - from the start of the fade to the run's first frame, and what that swap frame costs.
 //
 //   bench_shell [runs] [path/to/mirkhaven]
+// MK_BENCH_HIDE=Sky,Grain,... hides the title's backdrop elements of those names, to see
+// what each costs.
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -43,6 +47,12 @@ namespace fs = std::filesystem;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+double cpu_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+}
 
 double ms_between(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
@@ -146,7 +156,9 @@ void title_gl(plat::SdlGlWindow& window, plat::GlRenderer& renderer) {
     const plat::ViewportFit fit = plat::ViewportFit::fit(window.drawable_size());
     std::vector<double> ms;
     std::size_t calls = 0;
+    double cpu0 = 0;
     for (int f = 0; f < 700; ++f) {
+        if (f == 100) cpu0 = cpu_ms();
         const auto t0 = Clock::now();
         t.step();
         rec.record(t.w.tree, {960, 540});
@@ -158,11 +170,14 @@ void title_gl(plat::SdlGlWindow& window, plat::GlRenderer& renderer) {
         ms.push_back(ms_between(t0, t1));
         calls += renderer.stats().draw_calls;
     }
+    const double cpu = (cpu_ms() - cpu0) / double(ms.size());
     const char* threads = std::getenv("LP_NUM_THREADS");
     const Figures fig = figures(ms);
-    std::printf("title gl 960x540 (LP_NUM_THREADS=%s, %u cores): median %.2f ms  p99 %.2f ms  (budget < 6 ms), "
-                "%.1f draw calls, %zu commands\n",
-                threads ? threads : "default", std::thread::hardware_concurrency(), fig.median, fig.p99,
+    double load[1] = {0};
+    getloadavg(load, 1);
+    std::printf("title gl 960x540 (LP_NUM_THREADS=%s, %u cores, load %.0f): median %.2f ms  p99 %.2f ms  (budget < 6 ms), "
+                "%.1f ms of processor time a frame over all threads, %.1f draw calls, %zu commands\n",
+                threads ? threads : "default", std::thread::hardware_concurrency(), load[0], fig.median, fig.p99, cpu,
                 double(calls) / double(ms.size()), rec.command_count());
 }
 
@@ -252,13 +267,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     title_gl(*window, *renderer);
-    if (std::getenv("MK_BENCH_SHOT")) {
-        TitleWorld t;
-        for (int i = 0; i < 120; ++i) t.step();
-        plat::FrameRecording rec;
-        rec.record(t.w.tree, {960, 540});
-        if (auto img = renderer->render_to_image(rec, 960, 540)) img->save_png(std::getenv("MK_BENCH_SHOT"));
-    }
     fade_to_run(*window, *renderer);
     return 0;
 }

@@ -48,7 +48,8 @@ T* centred(plat::VBox& col, std::unique_ptr<T> c) {
 
 }  // namespace
 
-// The aurora over the whole screen, on the title's own clock.
+// The aurora over the whole screen, on the title's own clock, with the colour wash laid in
+// the same pass (a full-window blend less for a software rasteriser).
 class TitleScreen::Sky : public plat::Control {
 public:
     explicit Sky(const Globals& g) : Control("Sky") {
@@ -57,6 +58,7 @@ public:
         else std::fprintf(stderr, "mirkhaven: sky shader %s not found; the title's sky is drawn flat\n", SKY_SHADER);
         material.set_param("blood", 0.0f);
         material.set_param("time", 0.0f);
+        material.set_param("wash", WASH);
     }
     plat::ShaderMaterial material;
 
@@ -64,7 +66,7 @@ protected:
     void paint(plat::Canvas& c) override {
         const plat::Rect2 r{{}, size()};
         if (material.shader && !material.shader->failed) c.draw_shader_rect(material, r, FLAT_SKY);
-        else c.draw_rect(r, FLAT_SKY);
+        else c.draw_rect(r, FLAT_SKY.lerp(WASH.with_alpha(1), WASH.a));
     }
 };
 
@@ -85,8 +87,7 @@ void TitleScreen::build() {
 
     // Backdrop, bottom first; none of it takes input.
     sky_ = static_cast<Sky*>(fill(emplace_child<Sky>(g_)));
-    sky_->material.set_param("intensity", save.fx_high ? 1.3f : 0.9f);
-    fill(emplace_child<plat::ColorRect>(WASH, "Wash"));
+    sky_->material.set_param("intensity", save.fx_high ? 1.3f : 0.9f);  // the wash is laid with it
 
     embers_ = emplace_child<plat::Particles2D>("Embers");
     const float w = size().x > 0 ? size().x : g_.platform.display.visible_size().x;

@@ -4,6 +4,8 @@
 //   intensity  glow strength (1.0 with rich effects, 0.7 without)
 //   blood      0..1, turns the lights and the sky toward the blood moon's red
 //   time       the background's own clock in seconds (it stops with the run's pause)
+//   wash       the result mixed toward wash.rgb by wash.a (the title's colour wash,
+//              drawn in the same pass; unset, nothing changes)
 // The renderer's prelude gives v_uv (0..1, top-left origin), v_color and
 // u_rect_size (the rect in logical pixels; its bottom edge is the frame's
 // y = 230, so heights are measured up from there). The rect's colour is the
@@ -12,6 +14,7 @@
 uniform float intensity;
 uniform float blood;
 uniform float time;
+uniform vec4 wash;
 
 // Cheap arithmetic hashes (no sin, no integers): llvmpipe runs this on the CPU.
 float hash11(float p) {
@@ -75,5 +78,6 @@ void main() {
     aurora = mix(aurora, red * total, blood);
 
     vec3 col = sky + aurora * 0.75 * intensity;
+    col = mix(col, wash.rgb, wash.a);
     frag_color = vec4(col, v_color.a);
 }
