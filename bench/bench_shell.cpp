@@ -10,10 +10,9 @@
 //   bench_shell [runs] [path/to/mirkhaven]
 // MK_BENCH_HIDE=Sky,Grain,... hides the title's backdrop elements of those names, to see
 // what each costs.
-#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +29,7 @@
 #include "platform/gfx/gl/gl_api.hpp"
 #include "platform/gfx/gl/gl_renderer.hpp"
 #include "platform/gfx/null/null_renderer.hpp"
+#include "platform/os/child_process.hpp"
 #include "platform/os/headless_host.hpp"
 #include "platform/os/scratch_dir.hpp"
 #include "platform/sdl/sdl_gl_window.hpp"
@@ -76,32 +76,19 @@ std::optional<double> traced(const std::string& text, const std::string& what) {
 }
 
 std::string run_binary(const fs::path& binary, const fs::path& data, bool skip_splash) {
-    int fds[2];
-    if (::pipe(fds) != 0) return {};
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(fds[1], 2);
-        ::close(fds[0]);
-        ::close(fds[1]);
-        ::setenv("MK_TRACE_STARTUP", "1", 1);
-        ::setenv("MK_EXIT_AFTER_FRAMES", skip_splash ? "60" : "300", 1);
-        if (skip_splash) ::setenv("MK_SKIP_SPLASH", "1", 1);
-        else ::unsetenv("MK_SKIP_SPLASH");
-        ::unsetenv("MK_BENCH_RUN");
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-        ::setenv("XDG_DATA_HOME", data.c_str(), 1);
-        ::execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::string out;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, std::size_t(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return out;
+    return mk_test::in_child([&] {
+               ::setenv("MK_TRACE_STARTUP", "1", 1);
+               ::setenv("MK_EXIT_AFTER_FRAMES", skip_splash ? "60" : "300", 1);
+               if (skip_splash) ::setenv("MK_SKIP_SPLASH", "1", 1);
+               else ::unsetenv("MK_SKIP_SPLASH");
+               ::unsetenv("MK_BENCH_RUN");
+               ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+               ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+               ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+               ::execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+               return 127;
+           })
+        .err;
 }
 
 void startup(const fs::path& binary, int runs) {

@@ -56,17 +56,7 @@ void GameOverScreen::build() {
     add_child(kit.atmosphere(false));
 
     // A taller window centres the column; a short one lets it scroll.
-    auto* scroll = emplace_child<plat::Scroll>("Scroll");
-    scroll->set_anchors_preset(plat::Preset::FullRect);
-    scroll->set_offsets(0, 0, 0, 0);
-    scroll->mouse_filter = plat::MouseFilter::Pass;
-    margin_ = scroll->emplace_child<plat::Margin>("Margin");
-    margin_->set_margins(28, 14, 28, 14);
-    margin_->mouse_filter = plat::MouseFilter::Pass;
-    auto* col = margin_->emplace_child<plat::VBox>("Column");
-    col->set_separation(8);
-    col->set_alignment(plat::BoxAlign::Center);
-    col->mouse_filter = plat::MouseFilter::Pass;
+    plat::VBox* col = &Viking::scrolling_column(*this, {28, 14}, 8, &margin_);
 
     int n = 0;
     eyebrow_ = centred(*col, kit.eyebrow("The Morvath has you", 15));

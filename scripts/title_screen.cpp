@@ -128,17 +128,8 @@ void TitleScreen::build() {
     }
 
     // The column, scrolling vertically when the window is too short.
-    scroll_ = emplace_child<plat::Scroll>("Scroll");
-    scroll_->set_anchors_preset(plat::Preset::FullRect);
-    scroll_->set_offsets(0, 0, 0, 0);
-    scroll_->mouse_filter = plat::MouseFilter::Pass;
-    margin_ = scroll_->emplace_child<plat::Margin>("Margin");
-    margin_->set_margins(28, 18, 28, 18);
-    margin_->mouse_filter = plat::MouseFilter::Pass;
-    auto* col = margin_->emplace_child<plat::VBox>("Column");
-    col->set_separation(12);
-    col->set_alignment(plat::BoxAlign::Center);
-    col->mouse_filter = plat::MouseFilter::Pass;
+    plat::VBox* col = &Viking::scrolling_column(*this, {28, 18}, 12, &margin_);
+    scroll_ = static_cast<plat::Scroll*>(margin_->parent());
 
     int n = 0;
     // 0 the mark plate
