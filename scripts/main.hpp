@@ -232,6 +232,8 @@ private:
     void _track_fitted(plat::CanvasItem* item, std::function<void(plat::Rect2)> place);
     void _on_splash_finished();
     void _wire_title();
+    /// The title hidden, the last run freed, a new controller held and heard (not started).
+    void _new_run(bool daily);
     /// Frees the run now (its clean-up of pause and time scale cannot touch a later run).
     void _free_run();
     void _free_game_over(GameOverScreen& screen);

@@ -135,11 +135,7 @@ void Main::_start_daily() {
 }
 
 void Main::_do_start_run(bool hunt) {
-    if (title_) title_->visible = false;
-    in_daily_ = false;
-    _free_run();
-    game_ = emplace_child<CairnelGame>(*globals_);
-    game_->run_ended.connect(*this, [this](const RunStats& s) { _on_run_ended(s); });
+    _new_run(false);
     if (bench_) game_->debug_start_with_seed(ScriptedRun::SEED);
     else if (hunt) game_->start_hunt();
     else game_->start_run();
@@ -147,13 +143,17 @@ void Main::_do_start_run(bool hunt) {
 }
 
 void Main::_do_start_daily() {
+    _new_run(true);
+    game_->start_daily();
+    screen_shown.emit("run");
+}
+
+void Main::_new_run(bool daily) {
     if (title_) title_->visible = false;
-    in_daily_ = true;
+    in_daily_ = daily;
     _free_run();
     game_ = emplace_child<CairnelGame>(*globals_);
     game_->run_ended.connect(*this, [this](const RunStats& s) { _on_run_ended(s); });
-    game_->start_daily();
-    screen_shown.emit("run");
 }
 
 void Main::_free_run() {
