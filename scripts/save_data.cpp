@@ -1,6 +1,7 @@
 // SaveData: the profile's fields, the save file and the date operations.
 #include "scripts/save_data.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>

@@ -2,6 +2,8 @@
 // sets its entry here (and includes its header above); see shell_screens.hpp.
 #include "scripts/shell_screens.hpp"
 
+#include "scripts/shard_link_screen.hpp"
+
 namespace mirk {
 
 ShellScreens shell_screens() {
@@ -15,7 +17,7 @@ ShellScreens shell_screens() {
 
     // s.redeem = make_overlay<RedeemScreen>;
 
-    // s.link = make_overlay<ShardLinkScreen>;
+    s.link = make_overlay<ShardLinkScreen>;
 
     // s.settings = make_overlay<SettingsScreen>;
 

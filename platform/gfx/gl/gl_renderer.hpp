@@ -2,10 +2,12 @@
 // GlRenderer: the OpenGL ES 3.0 backend. Needs a current ES 3.0 context (the
 // host makes one). Commands are tessellated on the CPU and streamed in few
 // draw calls (one vertex format; a batch breaks only on a texture, shader,
-// blend or clip change). A lit layer is drawn into an albedo + normal target,
-// composited with its tint, and then each light adds its contribution as a
-// quad over its own reach, with a polar shadow map built from the layer's
-// occluders. See docs/ARCHITECTURE.md, "Rendering".
+// blend or clip change). A lit layer first gathers its lights into a
+// low-resolution light target (each light a polygon over its own reach, with a
+// polar shadow map built from the layer's occluders, shading normal-mapped
+// sprites through a normal target of the same resolution); then its items are
+// drawn straight into the frame under its tint, the lit ones multiplying in the
+// light where they are drawn. See docs/ARCHITECTURE.md, "Rendering".
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +19,9 @@ namespace plat {
 struct GlRendererOptions {
     /// The lit-sprite light shader; when missing, a built-in one lights without normal maps.
     std::string sprite_shader_path = std::string(MK_SOURCE_DIR) + "/shaders/sprite_normal.glsl";
+    /// Samples per pixel at most for 3D views on a software rasteriser (llvmpipe, softpipe,
+    /// SwiftShader), where multisampling costs about as much again per sample: none by default.
+    int software_view_samples = 1;
 };
 
 class GlRenderer : public Renderer {
