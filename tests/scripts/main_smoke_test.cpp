@@ -1,6 +1,7 @@
 // Runs the real game binary headless and reads its exit status and stderr lines.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/os/child_process.hpp"
@@ -97,8 +98,14 @@ TEST(MainSmoke, AScriptedRunPrintsItsFiguresAndLeavesThePlayersFilesAlone) {
         ScratchDir data;
         std::filesystem::create_directories(data / "mirkhaven");
         data.put("mirkhaven/mirkhaven_save.json", profile);
-        ChildRun e = run_game({}, data, 0, headless, {{"MK_BENCH_RUN", "2"}});
-        EXPECT_EQ(e.status, 0) << headless;
+        Env env{{"MK_BENCH_RUN", "2"}};
+        // Under AddressSanitizer, LeakSanitizer's tracer can crash at the exit of a window
+        // whose llvmpipe threads are still winding down from a busy last frame; the same run
+        // on the headless host checks the game's own leaks.
+        if (const char* asan = std::getenv("ASAN_OPTIONS"); asan && !headless)
+            env.emplace_back("ASAN_OPTIONS", std::string(asan) + ":detect_leaks=0");
+        ChildRun e = run_game({}, data, 0, headless, env);
+        EXPECT_EQ(e.status, 0) << headless << "\n" << e.err;
         bool figures = false;
         for (const auto& l : e.lines()) figures = figures || l.rfind("scripted run: 2 s, ", 0) == 0;
         EXPECT_TRUE(figures) << e.err;
