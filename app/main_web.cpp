@@ -8,6 +8,7 @@
 //                                      desktop's mirkhaven_probe
 //   ?probes=1                          the page bridge and the page's input seen from the game
 //   ?link=BASE                         the shard link screen talking to the service at BASE
+//   ?social=hall|ranks|share           the warband hall, the leaderboard or a share card
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -49,6 +50,10 @@ int main() {
     } else if (const auto link = plat::page_query("link"); !link.empty()) {
         plat::run_page_host(std::move(options), [base = link[0]](plat::Platform& platform) {
             mirk::start_link_probe(platform, base);
+        });
+    } else if (const auto social = plat::page_query("social"); !social.empty()) {
+        plat::run_page_host(std::move(options), [what = social[0]](plat::Platform& platform) {
+            mirk::start_social_probe(platform, what);
         });
     } else if (!plat::page_query("probes").empty()) {
         plat::run_page_host(std::move(options), [](plat::Platform& platform) { mirk::start_page_probes(platform); });

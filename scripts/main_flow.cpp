@@ -118,8 +118,12 @@ void Main::_wire_title() {
                            Route{t.redeem_pressed, &ShellScreens::redeem}, Route{t.link_pressed, &ShellScreens::link},
                            Route{t.settings_pressed, &ShellScreens::settings}, Route{t.hird_pressed, &ShellScreens::hird},
                            Route{t.gifts_pressed, &ShellScreens::gifts}, Route{t.hall_pressed, &ShellScreens::hall},
-                           Route{t.ranks_pressed, &ShellScreens::ranks}, Route{t.cache_pressed, &ShellScreens::cache}})
+                           Route{t.cache_pressed, &ShellScreens::cache}})
         r.notify.connect(*this, [this, make = r.make] { _open(screens_.*make); });
+    t.ranks_pressed.connect(*this, [this] {
+        if (screens_.ranks)
+            _show_overlay(screens_.ranks(*globals_, [this](const nlohmann::json& ghost) { _start_ghost_race(ghost); }));
+    });
 }
 
 // ------------------------------------------------------------------ runs
@@ -134,23 +138,32 @@ void Main::_start_daily() {
     _transition([this] { _do_start_daily(); });
 }
 
-void Main::_do_start_run(bool hunt) {
-    _new_run(false);
+void Main::_start_ghost_race(const nlohmann::json& ghost) {
+    if (fading_ || !ghost.is_object() || ghost.empty()) return;
+    _transition([this, ghost] {
+        _clear_overlay();  // the leaderboard screen that asked goes under the fade
+        _do_start_run(false, ghost);
+    });
+}
+
+void Main::_do_start_run(bool hunt, const nlohmann::json& ghost) {
+    _new_run(false, hunt ? nlohmann::json::object() : ghost);
     if (bench_) game_->debug_start_with_seed(ScriptedRun::SEED);
     else if (hunt) game_->start_hunt();
-    else game_->start_run();
+    else game_->start_run(race_);
     screen_shown.emit("run");
 }
 
 void Main::_do_start_daily() {
-    _new_run(true);
+    _new_run(true, nlohmann::json::object());
     game_->start_daily();
     screen_shown.emit("run");
 }
 
-void Main::_new_run(bool daily) {
+void Main::_new_run(bool daily, const nlohmann::json& race) {
     if (title_) title_->visible = false;
     in_daily_ = daily;
+    race_ = race;
     _free_run();
     game_ = emplace_child<CairnelGame>(*globals_);
     game_->run_ended.connect(*this, [this](const RunStats& s) { _on_run_ended(s); });
@@ -212,7 +225,7 @@ void Main::_restart_run(GameOverScreen& screen) {
         if (!life.expired()) _free_game_over(screen);
         _clear_overlay();
         if (daily) _do_start_daily();
-        else _do_start_run(false);
+        else _do_start_run(false, race_);  // after a ghost race, the same ghost again
     });
 }
 
