@@ -50,7 +50,8 @@ std::set<plat::Button*> tab_round(Play& p) {
 TEST(ShellKeys, TabReachesEveryButtonOfTheTitleWithMoreOpen) {
     Play p(60, VETERAN_NAMED, {}, nullptr, false);
     ShellScreens& s = p.main().screens();
-    s.store = s.codex = s.redeem = s.link = s.settings = s.hird = s.gifts = s.hall = s.ranks = s.cache = make_overlay<Blank>;
+    s.store = s.codex = s.redeem = s.link = s.settings = s.hird = s.gifts = s.hall = s.cache = make_overlay<Blank>;
+    s.ranks = [](const Globals& g, std::function<void(const nlohmann::json&)>) { return make_overlay<Blank>(g); };
     p.to_title();
     TitleScreen& t = *p.main().title();
     t.more_toggle().pressed.emit();
@@ -91,7 +92,7 @@ TEST(ShellKeys, TabReachesEveryButtonOfTheGameOverScreenAndNothingBeneath) {
     show_game_over(p, s);
     std::set<plat::Button*> all;
     buttons_under(*p.main().game_over(), all);
-    EXPECT_EQ(all.size(), 5u) << "double, revive, run again, store, title (no share in this build)";
+    EXPECT_EQ(all.size(), 6u) << "double, revive, run again, store, share, title";
     EXPECT_EQ(tab_round(p), all);
 }
 

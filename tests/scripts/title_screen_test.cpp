@@ -23,7 +23,8 @@ struct TitleWorld {
     }
     static ShellScreens all_screens() {
         ShellScreens s;
-        s.store = s.codex = s.redeem = s.link = s.settings = s.hird = s.gifts = s.hall = s.ranks = s.cache = no_screen;
+        s.store = s.codex = s.redeem = s.link = s.settings = s.hird = s.gifts = s.hall = s.cache = no_screen;
+        s.ranks = [](const Globals& g, std::function<void(const nlohmann::json&)>) { return no_screen(g); };
         s.streak = [](const Globals&) -> std::unique_ptr<StreakOverlay> { return nullptr; };
         return s;
     }
