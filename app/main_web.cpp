@@ -1,6 +1,6 @@
 // Web entry: picks the page host and hands it the game's root. The page's
 // address may carry the game's command-line switches as `arg` parameters
-// (index.html?arg=--halloween), and three entries for the page's test
+// (index.html?arg=--halloween), and entries for the page's test
 // (tools/web/probes.hpp):
 //   ?run=SEED                          a seeded run played live
 //   ?probe=SEED&frames=N[&batch=K]     a seeded scripted run on fixed steps and scratch
@@ -9,6 +9,8 @@
 //   ?probes=1                          the page bridge and the page's input seen from the game
 //   ?link=BASE                         the shard link screen talking to the service at BASE
 //   ?social=hall|ranks|share           the warband hall, the leaderboard or a share card
+//   ?shell=1[&catch=N]                 the whole shell watched: focus, the name rite, ads
+//                                      (and each run caught N frames into its play)
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -54,6 +56,10 @@ int main() {
     } else if (const auto social = plat::page_query("social"); !social.empty()) {
         plat::run_page_host(std::move(options), [what = social[0]](plat::Platform& platform) {
             mirk::start_social_probe(platform, what);
+        });
+    } else if (!plat::page_query("shell").empty()) {
+        plat::run_page_host(std::move(options), [frames = int(query_number("catch", 0))](plat::Platform& platform) {
+            mirk::start_shell_probe(platform, frames);
         });
     } else if (!plat::page_query("probes").empty()) {
         plat::run_page_host(std::move(options), [](plat::Platform& platform) { mirk::start_page_probes(platform); });

@@ -10,6 +10,7 @@
 #include "platform/ui/label.hpp"
 #include "platform/ui/rects.hpp"
 #include "platform/ui/scroll.hpp"
+#include "scripts/ad_provider.hpp"
 #include "scripts/daily_challenge.hpp"
 #include "scripts/game_types.hpp"
 #include "scripts/rune_divider.hpp"
@@ -260,7 +261,8 @@ std::string GameOverScreen::death_card_text() const {
 }
 
 void GameOverScreen::input(const plat::InputEvent& e) {
-    if (visible && g_.platform.tree.input_map().matches(e, "pause")) e.handled = true;
+    // The stopped run beneath must not pause; an ad over the screen takes Escape as BACK.
+    if (visible && !(g_.ads && g_.ads->layer()) && g_.platform.tree.input_map().matches(e, "pause")) e.handled = true;
 }
 
 }  // namespace mirk

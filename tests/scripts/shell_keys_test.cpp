@@ -9,6 +9,7 @@
 #include "platform/ui/gui.hpp"
 #include "platform/ui/label.hpp"
 #include "play_fixture.hpp"
+#include "portal_page.hpp"
 #include "scripts/ad_provider.hpp"
 #include "scripts/game_over_screen.hpp"
 #include "scripts/title_screen.hpp"
@@ -121,6 +122,36 @@ TEST(ShellKeys, TheDialogsKeepTheFocusToThemselves) {
     }
 }
 
+TEST(ShellKeys, EscapeAndBLeaveAPageAdThatNeverAnswersOverTheGameOverScreen) {
+    const plat::InputEvent backs[] = {plat::InputEvent::key_event(plat::Key::Escape, true),
+                                      plat::InputEvent::pad(plat::PadButton::B, true)};
+    for (const plat::InputEvent& back : backs) {
+        PortalPage page;
+        Play p(60, VETERAN_NAMED, {}, &page, false);
+        show_game_over(p, RunStats{});
+        plat::Gui& gui = *p.host().platform().gui;
+        p.step(int(GameOverScreen::KEYS_AFTER * 60) + 2);
+        GameOverScreen* over = p.main().game_over();
+        over->revive_button().grab_focus();
+        p.step();
+        p.push(plat::InputEvent::pad(plat::PadButton::A, true));
+        p.step();
+        p.push(plat::InputEvent::pad(plat::PadButton::A, false));
+        p.step(120);
+        ASSERT_TRUE(p.main().ads().waiting_for_page()) << int(back.type);
+        EXPECT_EQ(page.shows, 1);
+        p.push(back);
+        p.step(2);
+        EXPECT_FALSE(p.main().ads().waiting_for_page()) << int(back.type);
+        EXPECT_EQ(p.main().game_over(), over) << "the player is where they were";
+        EXPECT_EQ(gui.focus_owner(), &over->revive_button()) << "with the keys where they were";
+        page.callback("[true]");  // a late answer pays nothing
+        p.step();
+        EXPECT_EQ(p.main().game_over(), over);
+        EXPECT_FALSE(p.run().revive_used);
+    }
+}
+
 TEST(ShellKeys, TheAdCardTakesTheKeysFromTheScreenBeneath) {
     Play p(60, VETERAN_NAMED, {}, nullptr, false);
     show_game_over(p, RunStats{});
@@ -137,6 +168,15 @@ TEST(ShellKeys, TheAdCardTakesTheKeysFromTheScreenBeneath) {
     EXPECT_EQ(gui.focus_owner(), p.main().ads().skip_button()) << "the open skip takes the focus";
     p.tap_key(plat::Key::Return);
     EXPECT_FALSE(p.main().ads().card_open());
+    p.step();
+    EXPECT_EQ(gui.focus_owner(), &p.main().game_over()->restart_button()) << "the keys go back where they were";
+    // A granted revive frees the screen whose button had the keys: nothing is given them.
+    p.main().game_over()->revive_button().pressed.emit();
+    p.step(int(AdProvider::AD_SECONDS * 60) + 2);
+    p.tap_key(plat::Key::Return);
+    p.step();
+    EXPECT_EQ(p.main().game_over(), nullptr);
+    EXPECT_EQ(gui.focus_owner(), nullptr);
 }
 
 // A name of any length and script stays on the profile line's one line, its characters
