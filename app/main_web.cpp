@@ -8,6 +8,7 @@
 //                                      desktop's mirkhaven_probe
 //   ?probes=1                          the page bridge and the page's input seen from the game
 //   ?link=BASE                         the shard link screen talking to the service at BASE
+//   ?showcase=WALKER[&raven=RAVEN]     the 3D skin showcase at the store's size
 //   ?social=hall|ranks|share           the warband hall, the leaderboard or a share card
 //   ?shell=1[&catch=N]                 the whole shell watched: focus, the name rite, ads
 //                                      (and each run caught N frames into its play)
@@ -53,6 +54,10 @@ int main() {
         plat::run_page_host(std::move(options), [base = link[0]](plat::Platform& platform) {
             mirk::start_link_probe(platform, base);
         });
+    } else if (const auto walker = plat::page_query("showcase"); !walker.empty()) {
+        const auto raven = plat::page_query("raven");
+        plat::run_page_host(std::move(options), [w = walker[0], r = raven.empty() ? std::string() : raven[0]](
+                                                    plat::Platform& platform) { mirk::start_showcase_probe(platform, w, r); });
     } else if (const auto social = plat::page_query("social"); !social.empty()) {
         plat::run_page_host(std::move(options), [what = social[0]](plat::Platform& platform) {
             mirk::start_social_probe(platform, what);

@@ -7,7 +7,7 @@
 // failure).
 //
 //   node web-test.mjs --url http://127.0.0.1:PORT/ --page DIR [--desktop-probe LINE]
-//                     [--chromium PATH] [--shots DIR]
+//                     [--chromium PATH] [--shots DIR] [--shard-service URL] [--hall-service URL]
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -528,6 +528,58 @@ await check('the shell in the page: a typed and a pasted name, the ad portal pay
   expect(pageErrors(page).length === 0, 'page errors: ' + pageErrors(page).join('; '));
 }));
 
+await check('the 3D showcase draws in WebGL2 and turns by mouse and by touch', () => inBrowser(async (b) => {
+  // The set sits in the middle of the 860 × 250 view at (50, 145): the walker, the plinth's red ring, the raven.
+  const look = async (page, name) => {
+    const img = await picture(page, name);
+    let ring = 0, ghost = 0, lit = 0;
+    for (let y = 145; y < 395; ++y)
+      for (let x = 300; x < 660; ++x) {
+        const o = (y * img.width + x) * 4, r = img.data[o], g = img.data[o + 1], bl = img.data[o + 2];
+        ring += r > 150 && g < 70 && bl < 80;
+        ghost += bl > 150 && g > 120 && r > 80;  // the spectral raven, ice-blue
+        lit += r + g + bl > 90;
+      }
+    return { ring, ghost, lit, img };
+  };
+  const page = await openPage(b);
+  await page.goto(base + 'index.html?showcase=einherji&raven=spectral');
+  const ready = await waitLine(page, /^showcase ready:/, 30000);
+  expect(ready === 'showcase ready: walker=einherji raven=spectral', ready);
+  await frames(page, 20);
+  const before = await look(page, 'showcase');
+  expect(before.ring > 300, `no glowing ring on the plinth (${before.ring} red pixels)`);
+  expect(before.ghost > 20, `no see-through raven (${before.ghost} ice-blue pixels)`);
+  expect(before.lit > 4000, `the walker and its plinth are missing (${before.lit} lit pixels)`);
+  // A mouse drag 100 px to the right: 1.2 rad at once.
+  await page.mouse.move(480, 270);
+  await page.mouse.down();
+  await page.mouse.move(530, 270, { steps: 5 });
+  await page.mouse.move(580, 270, { steps: 5 });
+  await page.mouse.up();
+  const turn = async () => {
+    const end = Number(/: (-?[\d.]+)$/.exec(await waitLine(page, /^showcase turned:/, 5000))[1]);
+    const start = Number(/: (-?[\d.]+)$/.exec(await waitLine(page, /^showcase drag from:/, 5000))[1]);
+    return end - start;
+  };
+  const turned = await turn();
+  expect(Math.abs(turned - 1.2) < 0.002, 'a 100 px drag turned the walker by ' + turned);
+  const after = await look(page, 'showcase-turned');
+  expect(changedShare(before.img, after.img) > 0.002, 'the picture did not change with the turn');
+  // A touch drag on a touch screen turns it too (the page loads again with one).
+  await page.setViewport({ width: 960, height: 540, hasTouch: true, isMobile: true });
+  await page.goto(base + 'index.html?showcase=default');
+  await waitLine(page, /^showcase ready: walker=default raven=huginn$/, 30000);
+  await frames(page, 5);
+  await page.touchscreen.touchStart(480, 270);
+  await page.touchscreen.touchMove(505, 271);
+  await page.touchscreen.touchMove(530, 272);
+  await page.touchscreen.touchEnd();
+  const touched = await turn();
+  expect(Math.abs(touched - 0.6) < 0.002, 'a 50 px touch drag turned the walker by ' + touched);
+  expect(pageErrors(page).length === 0, 'page errors: ' + pageErrors(page).join('; '));
+}));
+
 if (opt.shard_service) await check('the shard link screen in the page: typed and pasted codes reach the service by fetch; an error status that says ok links, a huge or non-JSON answer fails with its text', async () => {
   const svc = opt.shard_service;
   // The screen talking to one case of the service, in a fresh browser (so a fresh profile).
@@ -581,6 +633,69 @@ if (opt.shard_service) await check('the shard link screen in the page: typed and
     });
   }
 });
+
+if (opt.hall_service) await check('the online hall in the page: a run the hall answers in riddles waits in page storage; the next goes to the real hall, is checked by replay and entered with the waiting one; the leaderboard shows the hall\'s board with the player\'s place, and a notice when the hall answers in riddles', () => inBrowser(async (b) => {
+  const hall = opt.hall_service, svc = opt.shard_service;
+  const printed = (page) => page.evaluate(() => (window.mkLines || []).filter((l) => /^(run|social) /.test(l)));
+  const saw = (page, pattern, timeout = 20000) => waitLine(page, pattern, timeout).catch(async (e) => {
+    throw new Error(`${e.message} waiting for ${pattern}; the page printed: ${(await printed(page)).join(' | ')}`);
+  });
+  const origin = await originPage(b);
+  // The profile's hall address, changed while no game page is open.
+  const pointAt = async (address) => {
+    const stored = await storedFiles(origin);
+    const save = stored['mirkhaven_save.json'] ? JSON.parse(stored['mirkhaven_save.json']) : { version: 2 };
+    save.hall_address = address;
+    await storeFiles(origin, { 'mirkhaven_save.json': JSON.stringify(save) });
+  };
+  const pending = async () => JSON.parse((await storedFiles(origin))['hall_pending.json'] || '[]');
+  // A seeded run left to the Morvath; what the page printed of it and of the hall.
+  const play = async (seed) => {
+    const page = await openPage(b);
+    await page.goto(base + `index.html?run=${seed}`);
+    const over = await saw(page, /^run over:/, 90000);
+    const sent = await saw(page, /^run hall: /, 30000);
+    await new Promise((r) => setTimeout(r, 500));  // stored at the frame's end
+    expect(pageErrors(page).length === 0, 'page errors: ' + pageErrors(page).join('; '));
+    await page.close();
+    return { dist: Number(/dist=(\d+)m/.exec(over)[1]), sent };
+  };
+
+  await pointAt(`${svc}/status404`);
+  const first = await play(7);
+  expect(first.sent === 'run hall: The hall answered in riddles. Your own board is shown.', first.sent);
+  expect((await pending()).length === 1, 'the run the hall missed is not waiting in page storage');
+
+  await pointAt(hall);
+  const second = await play(8);
+  expect(second.sent === 'run hall: entered', 'the hall did not enter the page\'s run: ' + second.sent);
+  await new Promise((r) => setTimeout(r, 3000));  // the waiting run follows the entered one
+  expect((await pending()).length === 0, 'the waiting run was not sent with the next');
+  const identity = JSON.parse((await storedFiles(origin))['hall.json'] || '{}');
+  const board = await (await fetch(`${hall}/api/hall/boards/distance?day=all&limit=10&player=${identity.player}`)).json();
+  const best = Math.max(first.dist, second.dist);
+  expect(board.ok && board.you && board.you.value === best && board.rows.length === 1,
+         `the hall's board after the page's runs (${first.dist} m, ${second.dist} m): ` + JSON.stringify(board));
+
+  const ranks = async (check) => {
+    const page = await openPage(b);
+    await page.goto(base + 'index.html?social=ranks');
+    await saw(page, /^social ready$/, 30000);
+    await check(page);
+    expect(pageErrors(page).length === 0, 'page errors: ' + pageErrors(page).join('; '));
+    await page.close();
+  };
+  await ranks(async (page) => {
+    const line = await saw(page, /^social hall: .*YOUR PLACE IN THE HALL/);
+    expect(line.includes(`YOUR PLACE IN THE HALL: #1 with ${best}m`) && line.includes('<- YOU'), line);
+    await frames(page, (await page.evaluate(() => window.mkStats.frames)) + 3);
+    await picture(page, 'hall-ranks');
+  });
+  await pointAt(`${svc}/notjson`);
+  await ranks(async (page) => {
+    await saw(page, /^social hall: THE HALL OF THE DEAD \| The hall answered in riddles\. Your own board is shown\.$/);
+  });
+}));
 
 await check('the warband hall, the leaderboard and the share card in the page: typed names, a pasted run code, the warband mirror, the share sheet', async () => {
   const withScreen = (what, fn, before) => inBrowser(async (b) => {

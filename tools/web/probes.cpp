@@ -15,6 +15,8 @@
 #include "platform/ui/gui.hpp"
 #include "platform/ui/line_edit.hpp"
 #include "scripts/ad_provider.hpp"
+#include "platform/ui/rects.hpp"
+#include "platform/ui/viewport_3d.hpp"
 #include "scripts/dark_audio.hpp"
 #include "scripts/game.hpp"
 #include "scripts/ghost.hpp"
@@ -22,12 +24,15 @@
 #include "scripts/hird_provider.hpp"
 #include "scripts/leaderboard_screen.hpp"
 #include "scripts/globals.hpp"
+#include "scripts/hall_client.hpp"
+#include "scripts/hall_panel.hpp"
 #include "scripts/main.hpp"
 #include "scripts/obstacle.hpp"
 #include "scripts/pickup.hpp"
 #include "scripts/player.hpp"
 #include "scripts/save_data.hpp"
 #include "scripts/shard_link_screen.hpp"
+#include "scripts/showcase_3d.hpp"
 #include "scripts/share_card.hpp"
 #include "scripts/web_bridge.hpp"
 #include "scripts/viking.hpp"
@@ -103,6 +108,34 @@ void LinkProbe::process(double) {
     }
 }
 
+// ------------------------------------------------------------------ ShowcaseProbe
+
+ShowcaseProbe::ShowcaseProbe(Main& main, std::string walker, std::string raven)
+    : CanvasLayer("ShowcaseProbe"), main_(main), walker_(std::move(walker)), raven_(std::move(raven)) {
+    layer = 10;  // above the game's screens
+}
+
+void ShowcaseProbe::process(double) {
+    // Once the splash is over (until then it takes every press for itself).
+    if (built_ || !shell_settled(main_)) return;
+    built_ = true;
+    auto* card = emplace_child<plat::ColorRect>(plat::Color{0.086f, 0.074f, 0.078f}, "Card");
+    card->place(plat::Preset::FullRect);
+    auto* show = card->emplace_child<Showcase3D>(main_.globals());
+    show->place(plat::Preset::TopLeft, {860, Showcase3D::MIN_HEIGHT}, {50, 145});
+    show->set_walker_skin(walker_);
+    show->set_raven_skin(raven_);
+    plat::AppControl& app = main_.globals().platform.app;
+    auto say = [show, &app](const char* what) {
+        char text[48];
+        std::snprintf(text, sizeof text, "showcase %s: %.3f", what, show->turn_angle());
+        app.print_line(text);
+    };
+    show->view().drag_started.connect(*this, [say] { say("drag from"); });
+    show->view().drag_ended.connect(*this, [say] { say("turned"); });
+    app.print_line("showcase ready: walker=" + show->walker_skin() + " raven=" + show->raven_skin());
+}
+
 // ------------------------------------------------------------------ SocialProbe
 
 SocialProbe::SocialProbe(Main& main, std::string what) : CanvasLayer("SocialProbe"), main_(main), what_(std::move(what)) {
@@ -156,6 +189,14 @@ void SocialProbe::process(double) {
     if (auto* board = dynamic_cast<LeaderboardScreen*>(screen_); board && board->refusal() != refusal_) {
         refusal_ = board->refusal();
         if (!refusal_.empty()) app.print_line("social refused: " + refusal_);
+    }
+    if (auto* board = dynamic_cast<LeaderboardScreen*>(screen_); board && board->hall_panel()) {
+        std::string shown;
+        for (const std::string& line : board->hall_panel()->lines()) shown += (shown.empty() ? "" : " | ") + line;
+        if (shown != hall_) {
+            hall_ = shown;
+            app.print_line("social hall: " + hall_);
+        }
     }
     HirdProvider& hirds = *main_.globals().hirds;
     if (hirds.has_hird() != had_hird_) {
@@ -299,6 +340,11 @@ void RunWatch::on_ready() {
                        " keys=" + std::to_string(jump_keys_) + "/" + std::to_string(slide_keys_) +
                        " stumbles=" + std::to_string(game_->stumbles) +
                        " runs=" + std::to_string(main_.save_data().runs_completed));
+        // With the hall set, the run goes to it as the shell sends its own.
+        if (HallClient* hall = main_.globals().hall)
+            hall->submit(HallClient::run_of(*game_), main_.save_data().display_name(), [&app](bool ok, const std::string& error) {
+                app.print_line("run hall: " + (ok ? std::string("entered") : error));
+            });
     });
     game_->debug_start_with_seed(seed_);
 }
@@ -388,6 +434,11 @@ void start_social_probe(plat::Platform& platform, std::string what) {
 void start_shell_probe(plat::Platform& platform, int catch_frames) {
     Main& main = add_main(platform);
     platform.tree.root().emplace_child<ShellProbe>(main, catch_frames);
+}
+
+void start_showcase_probe(plat::Platform& platform, std::string walker, std::string raven) {
+    Main& main = add_main(platform);
+    platform.tree.root().emplace_child<ShowcaseProbe>(main, std::move(walker), std::move(raven));
 }
 
 void start_run_probe(plat::Platform& platform, std::int64_t seed, int frames) {
