@@ -32,10 +32,13 @@
 #include "scripts/globals.hpp"
 #include "platform/core/frame_task.hpp"
 #include "scripts/shell_screens.hpp"
+#include "scripts/shot_steps.hpp"
 
 namespace plat { struct Platform; class Files; class ColorRect; class Tween; class Control; class ScratchFiles; }
 
 namespace mirk {
+
+class HallClient;
 
 class CairnelGame;
 class RunResultCard;
@@ -119,13 +122,16 @@ public:
     static constexpr const char* REVIVE_AD = "revive";
     static constexpr const char* DOUBLE_AD = "double_shards";
     static constexpr const char* MERCY_AD = "mercy";
+    /// A driver in this group before Main's first frame (a test page's probes) keeps the
+    /// window to itself: no splash, no title, no run of the shell's own. A run controller
+    /// already in the tree counts the same.
+    static constexpr const char* DRIVER_GROUP = "shell_driver";
     /// The play-test: seeds of the perfect and the sloppy player, frames per run, miss rate.
     static constexpr std::int64_t PLAYTEST_PERFECT_SEEDS[] = {7, 42, 99, 1234, 5555};
     static constexpr std::int64_t PLAYTEST_SLOPPY_SEEDS[] = {99, 1234};
     static constexpr int PLAYTEST_FRAMES = 60 * 90;
     static constexpr double PLAYTEST_MISS_RATE = 0.08;
     /// Where the screenshot tour writes its pictures.
-    static constexpr const char* SHOT_DIR = "/tmp/shots";
 
     /// Creates SaveData and loads the profile, then the other program-wide objects.
     /// `ad_plugin` is a phone's rewarded-ad network (null on desktop computers and in a page).
@@ -167,6 +173,9 @@ public:
     bool fading() const { return fading_; }
     /// The layer holding the shell's screens.
     plat::CanvasLayer& screens_layer() const { return *screens_layer_; }
+    /// Raised when a main state is put up: "splash", "title", "run", "game over" (the web
+    /// page prints it for its test and for anyone watching the console).
+    plat::Signal<std::string_view> screen_shown;
 
     /// Seconds of a scripted run asked for by MK_BENCH_RUN (0: none). Such a run plays on a
     /// scratch profile with a scripted player, uncapped, and prints its frame times.
@@ -199,6 +208,8 @@ public:
     /// Fades into a race against the ghost record (a code that decoded on the leaderboard
     /// screen); the overlay goes in the swap. Ignored while a fade runs.
     void _start_ghost_race(const nlohmann::json& ghost);
+    /// Makes, replaces or drops the online hall as its address stands now.
+    void _connect_hall();
     void _do_start_daily();
     /// The answer to the run's run_ended.
     void _on_run_ended(const RunStats& stats);
@@ -246,12 +257,18 @@ private:
     void _track_fitted(plat::CanvasItem* item, std::function<void(plat::Rect2)> place);
     void _on_splash_finished();
     void _wire_title();
+    /// The title hidden, the last run freed, a new controller held and heard (not started);
+    /// `race` is the ghost it races ({}: none).
+    void _new_run(bool daily, const nlohmann::json& race);
     /// Frees the run now (its clean-up of pause and time scale cannot touch a later run).
     void _free_run();
     void _free_game_over(GameOverScreen& screen);
     /// A new overlay from a factory of the screens table (nothing when the build has none).
     void _open(ShellScreens::Make make);
     bool _back_pressed_on_top();
+    /// After a dialog closes: the title brought up to date, keys and the gamepad going on
+    /// from its play button.
+    void _dialog_closed();
 
     // --- the unattended modes (main_autotest.cpp, main_playtest.cpp) ------------------------
 public:
@@ -276,9 +293,9 @@ private:
     plat::FrameTask _playtest_run(std::int64_t seed, bool sloppy);
     plat::FrameTask _shot_mode();
     /// Waits frame after frame until `ms` of wall-clock time have passed.
-    plat::FrameTask _shot_wait(double ms);
+    plat::FrameTask _shot_wait(double ms) { return shot_wait(frames_, ms); }
     /// Two frames, then the window's image as a PNG at `path`, and its SHOT line.
-    plat::FrameTask _shot_cap(std::string path);
+    plat::FrameTask _shot_cap(std::string path) { return shot_capture(frames_, platform_, std::move(path)); }
     plat::FrameTask _dbg_mode();
     /// A run added under the shell directly (not through the screen flow), for the modes.
     CairnelGame* _mode_run();
@@ -297,6 +314,7 @@ private:
     LocalHirdProvider* hirds_ = nullptr;  ///< child nodes: their timers run on the tree's frame time
     LocalGiftProvider* gifts_ = nullptr;
     std::unique_ptr<Globals> globals_;
+    std::unique_ptr<HallClient> hall_;  ///< while the hall's address is set
     ShellScreens screens_;
     plat::CanvasLayer* screens_layer_ = nullptr;
     std::vector<Fitted> fitted_;
@@ -316,6 +334,8 @@ private:
     std::function<void()> after_fade_;  ///< a run's end that arrived during a fade
     bool first_fade_ = true;            ///< the splash's fade runs the first-launch checks
     bool splash_pending_ = false;       ///< placed on the first frame (see process)
+    bool skip_splash_ = false;          ///< MK_SKIP_SPLASH=1: the first frame fades to the title
+    bool trace_startup_ = false;        ///< MK_TRACE_STARTUP=1: says when the title takes presses
     plat::FrameWaiter frames_;          ///< where an unattended mode waits for frames
     plat::FrameTask mode_task_;         ///< the unattended mode's sequence
     bool mode_pending_ = false;         ///< started on the first frame (see process)

@@ -11,7 +11,10 @@
 #include "platform/os/files.hpp"
 #include "platform/os/platform.hpp"
 #include "platform/os/web_host.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/gui.hpp"
 #include "platform/ui/line_edit.hpp"
+#include "scripts/ad_provider.hpp"
 #include "platform/ui/rects.hpp"
 #include "platform/ui/viewport_3d.hpp"
 #include "scripts/dark_audio.hpp"
@@ -21,6 +24,8 @@
 #include "scripts/hird_provider.hpp"
 #include "scripts/leaderboard_screen.hpp"
 #include "scripts/globals.hpp"
+#include "scripts/hall_client.hpp"
+#include "scripts/hall_panel.hpp"
 #include "scripts/main.hpp"
 #include "scripts/obstacle.hpp"
 #include "scripts/pickup.hpp"
@@ -36,7 +41,9 @@ namespace mirk {
 
 // ------------------------------------------------------------------ BridgeProbe
 
-BridgeProbe::BridgeProbe(plat::Platform& platform) : Node("BridgeProbe"), platform_(platform) {}
+BridgeProbe::BridgeProbe(plat::Platform& platform) : Node("BridgeProbe"), platform_(platform) {
+    add_to_group(Main::DRIVER_GROUP);  // the page's probes keep the window to themselves
+}
 
 void BridgeProbe::on_ready() {
     plat::WebHost* web = platform_.web;
@@ -183,6 +190,14 @@ void SocialProbe::process(double) {
         refusal_ = board->refusal();
         if (!refusal_.empty()) app.print_line("social refused: " + refusal_);
     }
+    if (auto* board = dynamic_cast<LeaderboardScreen*>(screen_); board && board->hall_panel()) {
+        std::string shown;
+        for (const std::string& line : board->hall_panel()->lines()) shown += (shown.empty() ? "" : " | ") + line;
+        if (shown != hall_) {
+            hall_ = shown;
+            app.print_line("social hall: " + hall_);
+        }
+    }
     HirdProvider& hirds = *main_.globals().hirds;
     if (hirds.has_hird() != had_hird_) {
         had_hird_ = hirds.has_hird();
@@ -325,6 +340,11 @@ void RunWatch::on_ready() {
                        " keys=" + std::to_string(jump_keys_) + "/" + std::to_string(slide_keys_) +
                        " stumbles=" + std::to_string(game_->stumbles) +
                        " runs=" + std::to_string(main_.save_data().runs_completed));
+        // With the hall set, the run goes to it as the shell sends its own.
+        if (HallClient* hall = main_.globals().hall)
+            hall->submit(HallClient::run_of(*game_), main_.save_data().display_name(), [&app](bool ok, const std::string& error) {
+                app.print_line("run hall: " + (ok ? std::string("entered") : error));
+            });
     });
     game_->debug_start_with_seed(seed_);
 }
@@ -334,6 +354,57 @@ void RunWatch::input(const plat::InputEvent& e) {
     const plat::InputMap& map = main_.globals().platform.tree.input_map();
     jump_keys_ += map.is_pressed(e, "jump");
     slide_keys_ += map.is_pressed(e, "slide");
+}
+
+// ------------------------------------------------------------------ ShellProbe
+
+ShellProbe::ShellProbe(Main& main, int catch_frames) : Node("ShellProbe"), main_(main), catch_frames_(catch_frames) {}
+
+void ShellProbe::on_ready() {
+    plat::AppControl& app = main_.globals().platform.app;
+    main_.screen_shown.connect(*this, [&app](std::string_view s) { app.print_line("screen: " + std::string(s)); });
+    main_.ads().ad_finished.connect(*this, [&app](const std::string& id) { app.print_line("shell granted: " + id); });
+}
+
+void ShellProbe::process(double) {
+    plat::AppControl& app = main_.globals().platform.app;
+    if (plat::Gui* gui = main_.globals().platform.gui) {
+        const plat::Control* owner = gui->focus_owner();
+        const auto* button = dynamic_cast<const plat::Button*>(owner);
+        const std::string text = !owner ? std::string() : button ? button->text() : owner->name();
+        if (owner != focus_ || text != focus_text_) {
+            focus_ = owner;
+            focus_text_ = text;
+            if (owner) app.print_line("shell focus: " + text);
+        }
+    }
+    if (plat::Control* rite = main_.name_rite()) {
+        if (auto* e = dynamic_cast<plat::LineEdit*>(rite->find_child("OwnName")); e && e->text() != entry_) {
+            entry_ = e->text();
+            app.print_line("shell entry: " + entry_);
+        }
+    }
+    if (main_.save_data().viking_name != name_) {
+        name_ = main_.save_data().viking_name;
+        app.print_line("shell name: " + name_);
+    }
+    const AdProvider& ads = main_.ads();
+    const char* ad = ads.card_open() ? "card" : ads.waiting_for_page() ? "waiting" : "none";
+    if (ad != ad_) {
+        ad_ = ad;
+        app.print_line(std::string("shell ad: ") + ad);
+    }
+    // The catch: counted over the frames the run plays (not under a fade, a game-over screen
+    // or the pause), once for each stretch of play.
+    CairnelGame* run = main_.run();
+    if (catch_frames_ <= 0 || !run) return;
+    if (main_.game_over()) caught_ = false;
+    if (caught_ || main_.game_over() || main_.fading() || run->paused() || run->catching()) return;
+    if (++played_ >= catch_frames_) {
+        played_ = 0;
+        caught_ = true;
+        run->game_over();
+    }
 }
 
 // ------------------------------------------------------------------ roots
@@ -358,6 +429,11 @@ void start_link_probe(plat::Platform& platform, std::string base) {
 void start_social_probe(plat::Platform& platform, std::string what) {
     Main& main = add_main(platform);
     platform.tree.root().emplace_child<SocialProbe>(main, std::move(what));
+}
+
+void start_shell_probe(plat::Platform& platform, int catch_frames) {
+    Main& main = add_main(platform);
+    platform.tree.root().emplace_child<ShellProbe>(main, catch_frames);
 }
 
 void start_showcase_probe(plat::Platform& platform, std::string walker, std::string raven) {

@@ -12,7 +12,9 @@
 //    plays in real time, and prints "run start: seed=7 runs=N" and, at its
 //    end, "run over: seed=7 dist=123m jumps=4 slides=1 keys=6/3 stumbles=3
 //    runs=N+1": the runner's jumps and slides, and the presses of the jump and
-//    slide actions that reached the game.
+//    slide actions that reached the game. With the online hall set (the
+//    profile's hall_address), the run goes to it as the shell's runs do, and
+//    "run hall: entered" or "run hall: TEXT" (the failure's text) follows.
 //
 // And the page seen from the game: BridgeProbe prints what eval gives for a
 // few scripts ("bridge eval: 42|<empty>|<error>|same") and sets window.mkEcho,
@@ -25,6 +27,7 @@
 
 #include "platform/core/node.hpp"
 #include "platform/gfx/canvas_item.hpp"
+#include "scripts/main.hpp"
 
 namespace plat { struct Platform; }
 
@@ -53,6 +56,7 @@ public:
     // It hears events while the game is paused too (a hidden page pauses a run in play).
     explicit InputProbe(plat::Platform& platform) : Node("InputProbe"), platform_(platform) {
         set_process_mode(plat::ProcessMode::Always);
+        add_to_group(Main::DRIVER_GROUP);
     }
 
 protected:
@@ -127,7 +131,8 @@ private:
 /// A social screen over the game, in a layer above the run's, for the page test. `what` is
 /// "hall" (the warband hall: prints "social hird: NAME CODE" when a warband is founded or
 /// joined), "ranks" (the leaderboard: "social race: seed=N events=N" for a code that
-/// decodes, "social refused: TEXT" for any other) or "share" (a share card drawn by the
+/// decodes, "social refused: TEXT" for any other; with the online hall set, "social hall:
+/// LINE | LINE ..." whenever its panel's lines change) or "share" (a share card drawn by the
 /// page's WebGL, written and its text shared: "social card: PATH BYTES", then the share).
 /// Opened, like the LinkProbe's screen, once the shell stands on its title. Prints "social
 /// ready" once it is up and "social entry: TEXT" whenever a focused entry's text changes.
@@ -145,10 +150,36 @@ private:
     std::string what_;
     bool opened_ = false;
     plat::Node* screen_ = nullptr;
-    std::string entry_, refusal_;
+    std::string entry_, refusal_, hall_;
     bool had_hird_ = false;
 };
 
+/// Watches the whole shell as a player meets it, for the page test of its screens, dialogs
+/// and ads. Prints "screen: NAME" as the normal page does, and "shell focus: TEXT" (a
+/// button's text, or a control's name) whenever the keyboard focus moves, "shell entry:
+/// TEXT" when the name rite's entry changes, "shell name: NAME" when the profile's name
+/// does, "shell ad: card|waiting|none" when the ad card or the page-wait veil comes or goes
+/// and "shell granted: ID" on every grant. With `catch_frames` above 0 it ends every run of
+/// the shell that many frames into its play (the Morvath catches the runner), so a test
+/// reaches the game-over screen in seconds.
+class ShellProbe : public plat::Node {
+public:
+    ShellProbe(Main& main, int catch_frames);
+
+protected:
+    void on_ready() override;
+    void process(double delta) override;
+
+private:
+    Main& main_;
+    int catch_frames_, played_ = 0;
+    bool caught_ = false;
+    const void* focus_ = nullptr;
+    std::string focus_text_, entry_, name_, ad_ = "none";
+};
+
+/// Builds the game's root and a ShellProbe beside it.
+void start_shell_probe(plat::Platform& platform, int catch_frames);
 /// Builds the game's root and a SocialProbe beside it.
 void start_social_probe(plat::Platform& platform, std::string what);
 
