@@ -1,9 +1,11 @@
 #include "scripts/leaderboard_screen.hpp"
 
 #include "platform/os/platform.hpp"
+#include "platform/ui/line_edit.hpp"
 #include "scripts/dark_audio.hpp"
 #include "scripts/ghost.hpp"
 #include "scripts/hird_provider.hpp"
+#include "scripts/rune_keys.hpp"
 #include "scripts/save_data.hpp"
 #include "scripts/save_data_util.hpp"
 #include "scripts/text_util.hpp"
@@ -58,6 +60,13 @@ void LeaderboardScreen::fill() {
     entry->text_submitted.connect(*this, [this](const std::string&) { race_attempt(); });
     plat::Button* race = add_button(kit.make_button("RACE THIS GHOST", Viking::BLOOD), "race");
     race->pressed.connect(*this, [this] { race_attempt(); });
+    // A code is too long to type: without a keyboard at hand it comes from the clipboard.
+    plat::Button* paste = add_button(kit.make_button("PASTE A CODE", Viking::IRON_LT), "paste");
+    paste->pressed.connect(*this, [this] {
+        code_text_ = std::string(trim_space(plat::sanitize_line(g_.platform.clipboard.get())));
+        g_.dark_audio.play_click();
+        refresh();
+    });
     if (!refusal_.empty()) add_label(kit.make_label(refusal_, 15, kit.acc_bright()), true);
 
     if (g_.hirds && g_.hirds->has_hird()) {

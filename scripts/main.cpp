@@ -71,9 +71,8 @@ Main::Main(plat::Platform& platform, AdPlugin* ad_plugin) : Node("Main"), platfo
     save_data_->load_game();
     dark_audio_ = emplace_child<DarkAudio>(platform, *save_data_);
     viking_ = std::make_unique<Viking>(platform, *save_data_);
-    plat::Files& files = bench_ ? bench_->files() : platform.files;
-    hirds_ = emplace_child<LocalHirdProvider>(files, platform.clock, *save_data_, platform.web);
-    gifts_ = emplace_child<LocalGiftProvider>(files, platform.clock, *save_data_);
+    hirds_ = emplace_child<LocalHirdProvider>(platform.files, platform.clock, *save_data_, platform.web);
+    gifts_ = emplace_child<LocalGiftProvider>(platform.files, platform.clock, *save_data_);
     globals_ = std::unique_ptr<Globals>(new Globals{platform, *save_data_, *dark_audio_, *viking_});
     globals_->hirds = hirds_;
     globals_->gifts = gifts_;

@@ -4,6 +4,7 @@
 
 #include "platform/os/platform.hpp"
 #include "scripts/dark_audio.hpp"
+#include "scripts/rune_keys.hpp"
 #include "scripts/viking.hpp"
 
 namespace mirk {
@@ -114,8 +115,12 @@ plat::Button* PanelScreen::add_button(std::unique_ptr<plat::Button> button, std:
     return column_->add_child(std::move(button));
 }
 
-plat::LineEdit* PanelScreen::add_entry(std::string placeholder, plat::Vec2 size, std::string name) {
-    auto e = std::make_unique<plat::LineEdit>(std::move(name));
+RuneEntry* PanelScreen::add_entry(std::string placeholder, plat::Vec2 size, std::string name, std::string_view keys) {
+    auto e = std::make_unique<RuneEntry>(std::move(name));
+    if (!keys.empty()) {
+        RuneEntry* raw = e.get();
+        e->keys_wanted.connect(*this, [this, raw, keys] { open_keys(*raw, keys); });
+    }
     e->set_placeholder(std::move(placeholder));
     e->set_custom_minimum_size({std::min(size.x, built_width_), size.y});
     e->set_h_size_flags(plat::SIZE_SHRINK_CENTER);
@@ -168,7 +173,22 @@ plat::Button* PanelScreen::add_back() {
     return b;
 }
 
+void PanelScreen::open_keys(RuneEntry& entry, std::string_view keys) {
+    if (keys_) return;
+    keys_ = add_child(std::make_unique<RuneKeys>(g_, entry, keys));
+    keys_->closed.connect(*this, [this, &entry, life = entry.life()] {
+        if (keys_) keys_->queue_free();
+        keys_ = nullptr;
+        if (!life.expired()) entry.grab_focus();
+    });
+    g_.dark_audio.play_click();
+}
+
 void PanelScreen::back() {
+    if (keys_) {
+        keys_->close();
+        return;
+    }
     g_.dark_audio.play_click();
     back_pressed.emit();
 }
