@@ -14,6 +14,7 @@
 #include "scripts/dark_audio.hpp"
 #include "scripts/game.hpp"
 #include "scripts/game_over_screen.hpp"
+#include "scripts/local_hird_provider.hpp"
 #include "scripts/main.hpp"
 #include "scripts/morvath.hpp"
 #include "scripts/obstacle.hpp"
@@ -44,6 +45,13 @@ bool holds(const std::vector<std::string>& list, std::string_view id) {
 }
 
 bool near(double a, double b, double tol) { return std::abs(a - b) <= tol; }
+
+/// The whole rivalry record, for a failed check's detail.
+std::string rivalry_text(const Rivalry& r) {
+    return nlohmann::json{{"week", r.week}, {"rival", r.rival}, {"rival_emblem", r.rival_emblem}, {"ours", r.ours},
+                          {"theirs", r.theirs}, {"last_result", r.last_result}}
+        .dump();
+}
 
 }  // namespace
 
@@ -417,7 +425,15 @@ plat::FrameTask Main::_ui_pass_test() {
     _check("frames advanced", dt >= 0);
 }
 
-void Main::_hird_section() {}
+void Main::_hird_section() {
+    HirdProvider& hirds = *hirds_;
+    hirds.create_hird("Test Hird", "raven");
+    hirds.contribute(3000);
+    const Rivalry r = hirds.get_rivalry();
+    _check("rivalry assigned", !r.empty(), rivalry_text(r));
+    _check("rivalry ours=3000+", r.ours >= 3000, std::to_string(r.ours));
+    _check("weekly goal progress", hirds.get_weekly().progress >= 3000);
+}
 
 plat::FrameTask Main::_ui_screens_test() { co_return; }
 
