@@ -31,7 +31,8 @@ void HirdHallScreen::build_founding() {
     Viking& kit = g_.viking;
     add_text("No warband. Found one: or join a shield-brother's by code.", 16, Viking::DIM, true);
 
-    plat::LineEdit* name = add_entry("Name your Hird (3-24 characters)", {360, 48}, "name", RuneKeys::NAME_KEYS);
+    RuneEntry* name = add_entry("Name your Hird (3-24 characters)", {360, 48}, "name", RuneKeys::NAME_KEYS);
+    name->set_trims_pastes(false);  // a name keeps the blanks it is given
     name->set_max_length(64);
     name->set_text(name_text_);
     name->text_changed.connect(*this, [this](const std::string& t) { name_text_ = t; });

@@ -60,6 +60,7 @@ void LeaderboardScreen::fill() {
     entry->text_submitted.connect(*this, [this](const std::string&) { race_attempt(); });
     plat::Button* race = add_button(kit.make_button("RACE THIS GHOST", Viking::BLOOD), "race");
     race->pressed.connect(*this, [this] { race_attempt(); });
+    if (!refusal_.empty()) add_label(kit.make_label(refusal_, 15, kit.acc_bright()), true);
     // A code is too long to type: without a keyboard at hand it comes from the clipboard.
     plat::Button* paste = add_button(kit.make_button("PASTE A CODE", Viking::IRON_LT), "paste");
     paste->pressed.connect(*this, [this] {
@@ -67,7 +68,6 @@ void LeaderboardScreen::fill() {
         g_.dark_audio.play_click();
         refresh();
     });
-    if (!refusal_.empty()) add_label(kit.make_label(refusal_, 15, kit.acc_bright()), true);
 
     if (g_.hirds && g_.hirds->has_hird()) {
         add_text("HIRD LADDER", 20, Viking::BLOOD);

@@ -18,12 +18,12 @@ bool RuneEntry::gui_event(const plat::GuiEvent& e, plat::Gui& gui) {
         keys_wanted.emit();
         return true;
     }
-    if (ev.type == T::Key && ev.pressed && ev.key == plat::Key::V && (ev.mods & (plat::MOD_CTRL | plat::MOD_GUI)) &&
+    if (trims_pastes_ && ev.type == T::Key && ev.pressed && ev.key == plat::Key::V && (ev.mods & (plat::MOD_CTRL | plat::MOD_GUI)) &&
         !(ev.mods & plat::MOD_ALT)) {
         insert_text(trim_space(gui.clipboard().get()));
         return true;
     }
-    if (ev.type == T::Text && plat::utf8_length(ev.text) > 1) {  // a paste from the page
+    if (trims_pastes_ && ev.type == T::Text && plat::utf8_length(ev.text) > 1) {  // a paste from the page
         insert_text(trim_space(ev.text));
         return true;
     }

@@ -1,7 +1,8 @@
 #pragma once
-// Typing without a keyboard. RuneEntry is a single-line entry that trims what
-// is pasted into it (Ctrl+V, or the page's paste arriving as one piece of
-// text) and asks for the rune keys on gamepad A and after a finger's tap.
+// Typing without a keyboard. RuneEntry is a single-line entry that asks for
+// the rune keys on gamepad A and after a finger's tap; an entry for a code
+// also trims what is pasted into it (Ctrl+V, or the page's paste arriving as
+// one piece of text), while a name keeps its blanks.
 // RuneKeys is an on-screen keyboard over the whole window for one entry: its
 // keys (nine to a row; a blank among them becomes a SPACE key), TAKE BACK and
 // DONE, all reachable by d-pad, mouse and touch; its backdrop keeps the
@@ -24,9 +25,14 @@ public:
     explicit RuneEntry(std::string name = "RuneEntry") : LineEdit(std::move(name)) {}
     /// Gamepad A on the entry, or a finger lifted from it.
     plat::Signal<> keys_wanted;
+    /// Whether a paste loses the blanks around it (on by default: codes).
+    void set_trims_pastes(bool on) { trims_pastes_ = on; }
 
 protected:
     bool gui_event(const plat::GuiEvent& e, plat::Gui& gui) override;
+
+private:
+    bool trims_pastes_ = true;
 };
 
 class RuneKeys : public plat::Control {
