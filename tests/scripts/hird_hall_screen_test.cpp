@@ -4,8 +4,6 @@
 // names of any length or script kept inside the panel.
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "scripts/hird_hall_screen.hpp"
 #include "social_fixture.hpp"
 
@@ -151,20 +149,6 @@ TEST(HirdHall, WarCriesLastResultAndLeaving) {
     EXPECT_NE(s.find<Button>("found"), nullptr);
 }
 
-// The rune keys' button with this text.
-plat::Control& rune_key(SocialWorld& s, const std::string& text) {
-    plat::Button* found = nullptr;
-    std::function<void(plat::Node&)> walk = [&](plat::Node& n) {
-        for (std::size_t i = 0; i < n.child_count(); ++i) {
-            if (auto* b = dynamic_cast<Button*>(n.child(i)); b && b->text() == text) found = b;
-            walk(*n.child(i));
-        }
-    };
-    if (plat::Node* keys = s.find("RuneKeys")) walk(*keys);
-    EXPECT_TRUE(found) << text;
-    return *found;
-}
-
 TEST(HirdHall, KeysTouchAndGamepadReachEveryControl) {
     SocialWorld s("hall-input");
     auto& hall = s.open<HirdHallScreen>();
@@ -190,9 +174,9 @@ TEST(HirdHall, KeysTouchAndGamepadReachEveryControl) {
     // A finger types the join code on the rune keys.
     s.tap(*s.find<LineEdit>("code"));
     ASSERT_NE(s.find("RuneKeys"), nullptr);
-    for (const char* k : {"H", "I", "R", "D", "-", "W", "O", "L", "F", "-", "2", "0", "2", "4", "5"}) s.tap(rune_key(s, k));
-    s.tap(rune_key(s, "TAKE BACK"));
-    s.tap(rune_key(s, "DONE"));
+    for (const char* k : {"H", "I", "R", "D", "-", "W", "O", "L", "F", "-", "2", "0", "2", "4", "5"}) s.tap_rune(k);
+    s.tap_rune("TAKE BACK");
+    s.tap_rune("DONE");
     EXPECT_EQ(s.find("RuneKeys"), nullptr);
     EXPECT_EQ(s.find<LineEdit>("code")->text(), "HIRD-WOLF-2024");
     s.tap(*s.find<Button>("join"));
