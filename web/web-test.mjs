@@ -307,7 +307,11 @@ await check('the keyboard plays a seeded run; the profile is saved in page stora
     await new Promise((r) => setTimeout(r, 150));
     await page.keyboard.up('Space');
     await new Promise((r) => setTimeout(r, 450));
-    if (i % 2 === 1) await page.keyboard.press('ArrowDown');
+    if (i % 2 === 1) {
+      // Well after the landing (a slide starts only on the ground, however slow the frames).
+      await new Promise((r) => setTimeout(r, 600));
+      await page.keyboard.press('ArrowDown');
+    }
   }
   const during = await picture(page, 'run');
   expect(changedShare(before, during) > 0.05, 'the canvas hardly changed while the run went on');
