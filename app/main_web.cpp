@@ -8,7 +8,7 @@
 //                                      desktop's mirkhaven_probe
 //   ?probes=1                          the page bridge and the page's input seen from the game
 //   ?link=BASE                         the shard link screen talking to the service at BASE
-//   ?social=hall|ranks|share           the warband hall, the leaderboard or a share card
+//   ?social=hall|gifts|ranks|share     the warband hall, the gifts, the leaderboard or a share card
 #include <cstdlib>
 #include <memory>
 #include <string>

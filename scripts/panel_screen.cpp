@@ -1,6 +1,9 @@
 #include "scripts/panel_screen.hpp"
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
+#include <vector>
 
 #include "platform/os/platform.hpp"
 #include "scripts/dark_audio.hpp"
@@ -79,8 +82,30 @@ void PanelScreen::refresh() {
         built_ = true;
         if (auto* c = dynamic_cast<plat::Control*>(column_->find_child(first_focus_))) c->grab_focus();
     } else if (gui && !focus_name.empty()) {
-        if (auto* c = dynamic_cast<plat::Control*>(column_->find_child(focus_name))) gui->set_focus(c, focus_shown);
+        if (auto* c = dynamic_cast<plat::Control*>(column_->find_child(focus_name))) gui->set_focus(focus_heir(*c), focus_shown);
     }
+}
+
+plat::Control* PanelScreen::focus_heir(plat::Control& c) const {
+    // A button that its own press disabled (a gift sent) hands the focus on to the next
+    // control that can take it, or else the one before, so keys and the gamepad go on.
+    auto takes = [](const plat::Control& k) { return k.focus_mode != plat::FocusMode::None && !k.is_disabled(); };
+    if (takes(c)) return &c;
+    std::vector<plat::Control*> order;
+    std::function<void(plat::Node&)> walk = [&](plat::Node& n) {
+        for (std::size_t i = 0; i < n.child_count(); ++i) {
+            if (auto* k = dynamic_cast<plat::Control*>(n.child(i))) order.push_back(k);
+            walk(*n.child(i));
+        }
+    };
+    walk(*column_);
+    const auto at = std::find(order.begin(), order.end(), &c);
+    if (at == order.end()) return &c;
+    for (auto it = at + 1; it != order.end(); ++it)
+        if (takes(**it)) return *it;
+    for (auto it = std::make_reverse_iterator(at); it != order.rend(); ++it)
+        if (takes(**it)) return *it;
+    return &c;
 }
 
 plat::Label* PanelScreen::add_label(std::unique_ptr<plat::Label> label, bool centred) {

@@ -74,6 +74,7 @@ protected:
 private:
     void on_size();
     void open_keys(RuneEntry& entry, std::string_view keys);
+    plat::Control* focus_heir(plat::Control& c) const;
     plat::Scroll* scroll_ = nullptr;
     plat::PanelContainer* panel_ = nullptr;
     plat::VBox* column_ = nullptr;

@@ -57,6 +57,7 @@ TEST(GiftsScreen, AChosenKindIsSentOncePerFriendADay) {
     s.click(*s.find<Button>("send_0"));  // a disabled button does nothing
     EXPECT_EQ(s.w.save.gifts_sent_total, 1);
 
+
     // Five a day: with seven friends every send button is off once five are sent.
     for (const char* name : {"Ingrid", "Leif", "Ragna", "Sven", "Tove"}) ASSERT_TRUE(s.gifts->invite_friend(name).ok);
     screen.refresh();
@@ -71,6 +72,15 @@ TEST(GiftsScreen, AChosenKindIsSentOncePerFriendADay) {
     screen.refresh();
     s.settle();
     for (int i = 0; i < 7; ++i) EXPECT_FALSE(s.find<Button>("send_" + std::to_string(i))->is_disabled()) << i;
+
+    // By keys: Enter on a send button disables it and hands the focus on to the next one.
+    ASSERT_TRUE(s.tab_to(*s.find<Button>("send_5")));
+    s.key(plat::Key::Return);
+    EXPECT_TRUE(s.find<Button>("send_5")->is_disabled());
+    EXPECT_TRUE(s.find<Button>("send_6")->has_visible_focus()) << "the focus goes on to the next button";
+    s.key(plat::Key::Return);
+    EXPECT_EQ(s.gifts->sends_left_today(), 3);
+    EXPECT_TRUE(s.find<LineEdit>("invite_name")->has_focus()) << "past the disabled buttons to the entry";
 }
 
 TEST(GiftsScreen, ClaimingPaysIntoTheProfileAndLeavesTheInbox) {
