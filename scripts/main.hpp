@@ -32,6 +32,7 @@
 #include "scripts/globals.hpp"
 #include "platform/core/frame_task.hpp"
 #include "scripts/shell_screens.hpp"
+#include "scripts/shot_steps.hpp"
 
 namespace plat { struct Platform; class Files; class ColorRect; class Tween; class Control; class ScratchFiles; }
 
@@ -125,7 +126,6 @@ public:
     static constexpr int PLAYTEST_FRAMES = 60 * 90;
     static constexpr double PLAYTEST_MISS_RATE = 0.08;
     /// Where the screenshot tour writes its pictures.
-    static constexpr const char* SHOT_DIR = "/tmp/shots";
 
     /// Creates SaveData and loads the profile, then the other program-wide objects.
     /// `ad_plugin` is a phone's rewarded-ad network (null on desktop computers and in a page).
@@ -276,9 +276,9 @@ private:
     plat::FrameTask _playtest_run(std::int64_t seed, bool sloppy);
     plat::FrameTask _shot_mode();
     /// Waits frame after frame until `ms` of wall-clock time have passed.
-    plat::FrameTask _shot_wait(double ms);
+    plat::FrameTask _shot_wait(double ms) { return shot_wait(frames_, ms); }
     /// Two frames, then the window's image as a PNG at `path`, and its SHOT line.
-    plat::FrameTask _shot_cap(std::string path);
+    plat::FrameTask _shot_cap(std::string path) { return shot_capture(frames_, platform_, std::move(path)); }
     plat::FrameTask _dbg_mode();
     /// A run added under the shell directly (not through the screen flow), for the modes.
     CairnelGame* _mode_run();
