@@ -11,6 +11,7 @@ class AdProvider;
 class Viking;
 class HirdProvider;
 class LocalGiftProvider;
+class HallClient;
 
 struct Globals {
     plat::Platform& platform;
@@ -20,6 +21,7 @@ struct Globals {
     AdProvider* ads = nullptr;
     HirdProvider* hirds = nullptr;       ///< the warband service `Hirds` (null until it exists)
     LocalGiftProvider* gifts = nullptr;  ///< the gifts service `Gifts`
+    HallClient* hall = nullptr;          ///< the online hall, while its address is set (else null)
 };
 
 }  // namespace mirk

@@ -38,6 +38,8 @@ namespace plat { struct Platform; class Files; class ColorRect; class Tween; cla
 
 namespace mirk {
 
+class HallClient;
+
 class CairnelGame;
 class RunResultCard;
 class ScriptedRun;
@@ -199,6 +201,8 @@ public:
     /// Fades into a race against the ghost record (a code that decoded on the leaderboard
     /// screen); the overlay goes in the swap. Ignored while a fade runs.
     void _start_ghost_race(const nlohmann::json& ghost);
+    /// Makes, replaces or drops the online hall as its address stands now.
+    void _connect_hall();
     void _do_start_daily();
     /// The answer to the run's run_ended.
     void _on_run_ended(const RunStats& stats);
@@ -297,6 +301,7 @@ private:
     LocalHirdProvider* hirds_ = nullptr;  ///< child nodes: their timers run on the tree's frame time
     LocalGiftProvider* gifts_ = nullptr;
     std::unique_ptr<Globals> globals_;
+    std::unique_ptr<HallClient> hall_;  ///< while the hall's address is set
     ShellScreens screens_;
     plat::CanvasLayer* screens_layer_ = nullptr;
     std::vector<Fitted> fitted_;
