@@ -6,6 +6,7 @@
 #include "scripts/ghost.hpp"
 #include "scripts/hall_panel.hpp"
 #include "scripts/hird_provider.hpp"
+#include "scripts/rune_keys.hpp"
 #include "scripts/save_data.hpp"
 #include "scripts/save_data_util.hpp"
 #include "scripts/text_util.hpp"
