@@ -9,7 +9,7 @@
 //   ?probes=1                          the page bridge and the page's input seen from the game
 //   ?link=BASE                         the shard link screen talking to the service at BASE
 //   ?showcase=WALKER[&raven=RAVEN]     the 3D skin showcase at the store's size
-//   ?social=hall|ranks|share           the warband hall, the leaderboard or a share card
+//   ?social=hall|gifts|ranks|share     the warband hall, the gifts, the leaderboard or a share card
 //   ?shell=1[&catch=N]                 the whole shell watched: focus, the name rite, ads
 //                                      (and each run caught N frames into its play)
 #include <cstdlib>

@@ -2,6 +2,7 @@
 
 #include "scripts/dark_audio.hpp"
 #include "scripts/local_gift_provider.hpp"
+#include "scripts/rune_keys.hpp"
 #include "scripts/save_data_util.hpp"
 #include "scripts/viking.hpp"
 
@@ -79,7 +80,8 @@ void GiftsScreen::fill() {
     }
 
     add_text("INVITE A FRIEND: THEY NEED NOT PLAY YET", 18, Viking::BLOOD);
-    plat::LineEdit* entry = add_entry("Friend's name", {300, 48}, "invite_name");
+    RuneEntry* entry = add_entry("Friend's name", {300, 48}, "invite_name", RuneKeys::NAME_KEYS);
+    entry->set_trims_pastes(false);  // a name keeps the blanks it is given
     entry->set_max_length(24);
     plat::Button* invite = add_button(kit.make_button("SEND INVITE GIFT", Viking::IRON_LT), "invite");
     invite->pressed.connect(*this, [this, entry] {

@@ -5,6 +5,7 @@
 
 #include "scripts/dark_audio.hpp"
 #include "scripts/hird_provider.hpp"
+#include "scripts/rune_keys.hpp"
 #include "scripts/save_data.hpp"
 #include "scripts/save_data_util.hpp"
 #include "scripts/viking.hpp"
@@ -30,7 +31,8 @@ void HirdHallScreen::build_founding() {
     Viking& kit = g_.viking;
     add_text("No warband. Found one: or join a shield-brother's by code.", 16, Viking::DIM, true);
 
-    plat::LineEdit* name = add_entry("Name your Hird (3-24 characters)", {360, 48}, "name");
+    RuneEntry* name = add_entry("Name your Hird (3-24 characters)", {360, 48}, "name", RuneKeys::NAME_KEYS);
+    name->set_trims_pastes(false);  // a name keeps the blanks it is given
     name->set_max_length(64);
     name->set_text(name_text_);
     name->text_changed.connect(*this, [this](const std::string& t) { name_text_ = t; });
@@ -64,7 +66,7 @@ void HirdHallScreen::build_founding() {
         refresh();
     });
 
-    plat::LineEdit* code = add_entry("Join with code, e.g. HIRD-RAVEN-1234", {360, 48}, "code");
+    plat::LineEdit* code = add_entry("Join with code, e.g. HIRD-RAVEN-1234", {360, 48}, "code", RuneKeys::NAME_KEYS);
     code->set_max_length(40);
     code->set_text(code_text_);
     code->text_changed.connect(*this, [this](const std::string& t) { code_text_ = t; });

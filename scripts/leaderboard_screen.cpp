@@ -1,10 +1,12 @@
 #include "scripts/leaderboard_screen.hpp"
 
 #include "platform/os/platform.hpp"
+#include "platform/ui/line_edit.hpp"
 #include "scripts/dark_audio.hpp"
 #include "scripts/ghost.hpp"
 #include "scripts/hall_panel.hpp"
 #include "scripts/hird_provider.hpp"
+#include "scripts/rune_keys.hpp"
 #include "scripts/save_data.hpp"
 #include "scripts/save_data_util.hpp"
 #include "scripts/text_util.hpp"
@@ -70,6 +72,13 @@ void LeaderboardScreen::fill() {
     plat::Button* race = add_button(kit.make_button("RACE THIS GHOST", Viking::BLOOD), "race");
     race->pressed.connect(*this, [this] { race_attempt(); });
     if (!refusal_.empty()) add_label(kit.make_label(refusal_, 15, kit.acc_bright()), true);
+    // A code is too long to type: without a keyboard at hand it comes from the clipboard.
+    plat::Button* paste = add_button(kit.make_button("PASTE A CODE", Viking::IRON_LT), "paste");
+    paste->pressed.connect(*this, [this] {
+        code_text_ = std::string(trim_space(plat::sanitize_line(g_.platform.clipboard.get())));
+        g_.dark_audio.play_click();
+        refresh();
+    });
 
     if (g_.hirds && g_.hirds->has_hird()) {
         add_text("HIRD LADDER", 20, Viking::BLOOD);

@@ -1,9 +1,13 @@
 #include "scripts/panel_screen.hpp"
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
+#include <vector>
 
 #include "platform/os/platform.hpp"
 #include "scripts/dark_audio.hpp"
+#include "scripts/rune_keys.hpp"
 #include "scripts/viking.hpp"
 
 namespace mirk {
@@ -78,8 +82,30 @@ void PanelScreen::refresh() {
         built_ = true;
         if (auto* c = dynamic_cast<plat::Control*>(column_->find_child(first_focus_))) c->grab_focus();
     } else if (gui && !focus_name.empty()) {
-        if (auto* c = dynamic_cast<plat::Control*>(column_->find_child(focus_name))) gui->set_focus(c, focus_shown);
+        if (auto* c = dynamic_cast<plat::Control*>(column_->find_child(focus_name))) gui->set_focus(focus_heir(*c), focus_shown);
     }
+}
+
+plat::Control* PanelScreen::focus_heir(plat::Control& c) const {
+    // A button that its own press disabled (a gift sent) hands the focus on to the next
+    // control that can take it, or else the one before, so keys and the gamepad go on.
+    auto takes = [](const plat::Control& k) { return k.focus_mode != plat::FocusMode::None && !k.is_disabled(); };
+    if (takes(c)) return &c;
+    std::vector<plat::Control*> order;
+    std::function<void(plat::Node&)> walk = [&](plat::Node& n) {
+        for (std::size_t i = 0; i < n.child_count(); ++i) {
+            if (auto* k = dynamic_cast<plat::Control*>(n.child(i))) order.push_back(k);
+            walk(*n.child(i));
+        }
+    };
+    walk(*column_);
+    const auto at = std::find(order.begin(), order.end(), &c);
+    if (at == order.end()) return &c;
+    for (auto it = at + 1; it != order.end(); ++it)
+        if (takes(**it)) return *it;
+    for (auto it = std::make_reverse_iterator(at); it != order.rend(); ++it)
+        if (takes(**it)) return *it;
+    return &c;
 }
 
 plat::Label* PanelScreen::add_label(std::unique_ptr<plat::Label> label, bool centred) {
@@ -114,8 +140,12 @@ plat::Button* PanelScreen::add_button(std::unique_ptr<plat::Button> button, std:
     return column_->add_child(std::move(button));
 }
 
-plat::LineEdit* PanelScreen::add_entry(std::string placeholder, plat::Vec2 size, std::string name) {
-    auto e = std::make_unique<plat::LineEdit>(std::move(name));
+RuneEntry* PanelScreen::add_entry(std::string placeholder, plat::Vec2 size, std::string name, std::string_view keys) {
+    auto e = std::make_unique<RuneEntry>(std::move(name));
+    if (!keys.empty()) {
+        RuneEntry* raw = e.get();
+        e->keys_wanted.connect(*this, [this, raw, keys] { open_keys(*raw, keys); });
+    }
     e->set_placeholder(std::move(placeholder));
     e->set_custom_minimum_size({std::min(size.x, built_width_), size.y});
     e->set_h_size_flags(plat::SIZE_SHRINK_CENTER);
@@ -168,7 +198,22 @@ plat::Button* PanelScreen::add_back() {
     return b;
 }
 
+void PanelScreen::open_keys(RuneEntry& entry, std::string_view keys) {
+    if (keys_) return;
+    keys_ = add_child(std::make_unique<RuneKeys>(g_, entry, keys));
+    keys_->closed.connect(*this, [this, &entry, life = entry.life()] {
+        if (keys_) keys_->queue_free();
+        keys_ = nullptr;
+        if (!life.expired()) entry.grab_focus();
+    });
+    g_.dark_audio.play_click();
+}
+
 void PanelScreen::back() {
+    if (keys_) {
+        keys_->close();
+        return;
+    }
     g_.dark_audio.play_click();
     back_pressed.emit();
 }

@@ -22,11 +22,14 @@
 
 namespace mirk {
 
+class RuneEntry;
+class RuneKeys;
+
 class PanelScreen : public OverlayScreen {
 public:
     /// Rebuilds the whole column from the services.
     void refresh() override;
-    /// BACK: the click cue, then back_pressed.
+    /// BACK: closes the rune keys when they are open, else the click cue and back_pressed.
     void back() override;
     /// The column as built last (tests look into it).
     plat::VBox& column() const { return *column_; }
@@ -49,8 +52,11 @@ protected:
     plat::Label* add_text(std::string_view text, float size, plat::Color color, bool centred = false);
     /// A button centred in its row; `name` keeps the focus on it across rebuilds.
     plat::Button* add_button(std::unique_ptr<plat::Button> button, std::string name);
-    /// A single-line entry of the given size, centred, text centred.
-    plat::LineEdit* add_entry(std::string placeholder, plat::Vec2 size, std::string name);
+    /// A single-line entry of the given size, centred, text centred. With `keys`, gamepad A
+    /// on it or a finger's tap opens the rune keys for it (typing without a keyboard).
+    RuneEntry* add_entry(std::string placeholder, plat::Vec2 size, std::string name, std::string_view keys = {});
+    /// The rune keys while they are open, else null.
+    RuneKeys* rune_keys() const { return keys_; }
     /// Buttons laid out in as many equal columns as their texts allow (preferring `counts`
     /// columns, in order, and one column at the least), centred; every button is named.
     plat::Grid* add_button_rows(std::vector<std::unique_ptr<plat::Button>> buttons, std::vector<int> counts,
@@ -67,9 +73,12 @@ protected:
 
 private:
     void on_size();
+    void open_keys(RuneEntry& entry, std::string_view keys);
+    plat::Control* focus_heir(plat::Control& c) const;
     plat::Scroll* scroll_ = nullptr;
     plat::PanelContainer* panel_ = nullptr;
     plat::VBox* column_ = nullptr;
+    RuneKeys* keys_ = nullptr;
     float separation_;
     float built_width_ = 0;
     bool built_ = false;

@@ -24,7 +24,7 @@ namespace plat { class Button; class Label; class LineEdit; class VBox; }
 namespace mirk {
 
 struct Globals;
-class CodeEntry;
+class RuneEntry;
 class RuneKeys;
 
 class ShardLinkScreen : public OverlayScreen {
@@ -75,7 +75,7 @@ private:
     ShardLink link_;
     plat::VBox* list_ = nullptr;
     plat::Label* result_ = nullptr;
-    CodeEntry* entry_ = nullptr;
+    RuneEntry* entry_ = nullptr;
     RuneKeys* keys_ = nullptr;
     bool linked_view_ = false;
 };

@@ -697,7 +697,7 @@ if (opt.hall_service) await check('the online hall in the page: a run the hall a
   });
 }));
 
-await check('the warband hall, the leaderboard and the share card in the page: typed names, a pasted run code, the warband mirror, the share sheet', async () => {
+await check('the warband hall, the gifts, the leaderboard and the share card in the page: typed names, a gift sent and a friend invited, a pasted run code, the warband mirror, the share sheet', async () => {
   const withScreen = (what, fn, before) => inBrowser(async (b) => {
     const page = await openPage(b, { before });
     await page.goto(base + 'index.html?social=' + what);
@@ -722,6 +722,28 @@ await check('the warband hall, the leaderboard and the share card in the page: t
     const mirror = JSON.parse(await page.evaluate(() => window.localStorage.getItem('skelkin_hird')) || '{}');
     expect(mirror.hird && mirror.hird.name === 'Wolves of Ash' && mirror.members === 4 && mirror.weekly && mirror.weekly.target === 10000,
            'the warband mirror: ' + JSON.stringify(mirror));
+  });
+  // Whether the last focus the probe told of matches.
+  const printed = (page, pattern) => page.evaluate((src) => {
+    const told = (window.mkLines || []).filter((l) => l.startsWith('social focus: '));
+    return told.length > 0 && new RegExp(src).test(told[told.length - 1]);
+  }, pattern.source);
+  // The gifts: Enter sends the focused gift to Astrid; a friend's name typed into the
+  // invitation entry and Enter add a friend.
+  await withScreen('gifts', async (page) => {
+    await saw(page, /^social gifts: left=5 friends=2$/);
+    await page.keyboard.press('Enter');
+    await saw(page, /^social gifts: left=4 friends=2$/);
+    for (let i = 0; i < 20 && !(await printed(page, /^social focus: invite_name$/)); ++i) {
+      await page.keyboard.press('Tab');
+      await frames(page, (await page.evaluate(() => window.mkStats.frames)) + 2);
+    }
+    await page.keyboard.type('Ingrid');
+    await saw(page, /^social entry: Ingrid$/);
+    await page.keyboard.press('Enter');
+    await saw(page, /^social gifts: left=4 friends=3$/);
+    await frames(page, (await page.evaluate(() => window.mkStats.frames)) + 3);
+    await picture(page, 'social-gifts');
   });
   // The leaderboard: a run code pasted into the page races its ghost; a damaged one is refused.
   const code = 'MKH1-' + Buffer.from('{"d":60,"e":[[600,"jump"],[1400,"slide"]],"jm":100,"seed":42,"sm":100,"v":1}').toString('base64');

@@ -171,13 +171,38 @@ TEST(HirdHall, KeysTouchAndGamepadReachEveryControl) {
     s.tap(*s.find<Button>("emblem_axes"));
     EXPECT_EQ(hall.chosen_emblem(), "axes");
 
-    // Gamepad: the d-pad to JOIN's entry is not needed (the code is typed); A presses the button.
-    s.click(*s.find<LineEdit>("code"));
-    s.type("hird-wolf-2024");
-    ASSERT_TRUE(s.pad_to(*s.find<Button>("join")));
-    s.pad(plat::PadButton::A);
+    // A finger types the join code on the rune keys.
+    s.tap(*s.find<LineEdit>("code"));
+    ASSERT_NE(s.find("RuneKeys"), nullptr);
+    for (const char* k : {"H", "I", "R", "D", "-", "W", "O", "L", "F", "-", "2", "0", "2", "4", "5"}) s.tap_rune(k);
+    s.tap_rune("TAKE BACK");
+    s.tap_rune("DONE");
+    EXPECT_EQ(s.find("RuneKeys"), nullptr);
+    EXPECT_EQ(s.find<LineEdit>("code")->text(), "HIRD-WOLF-2024");
+    s.tap(*s.find<Button>("join"));
     ASSERT_TRUE(s.hirds->has_hird());
     EXPECT_EQ(s.hirds->get_hird().code, "HIRD-WOLF-2024");
+    s.tap(*s.find<Button>("leave"));
+
+    // Gamepad: A on the name entry opens the rune keys, A types the focused key, B closes
+    // them (not the screen) and gives the focus back to the entry; A on FOUND founds.
+    ASSERT_TRUE(s.pad_to(*s.find<LineEdit>("name")));
+    s.find<LineEdit>("name")->set_text("");
+    s.pad(plat::PadButton::A);
+    ASSERT_NE(s.find("RuneKeys"), nullptr);
+    for (auto b : {plat::PadButton::A, plat::PadButton::DpadRight, plat::PadButton::A, plat::PadButton::DpadDown,
+                   plat::PadButton::A})
+        s.pad(b);  // A, B, then the key below B: K (nine keys to a row)
+    int closes = 0;
+    hall.back_pressed.connect(hall, [&] { ++closes; });
+    s.pad(plat::PadButton::B);
+    EXPECT_EQ(s.find("RuneKeys"), nullptr);
+    EXPECT_EQ(closes, 0) << "B closed the keys, not the screen";
+    EXPECT_TRUE(s.find<LineEdit>("name")->has_focus());
+    ASSERT_TRUE(s.pad_to(*s.find<Button>("found")));
+    s.pad(plat::PadButton::A);
+    ASSERT_TRUE(s.hirds->has_hird());
+    EXPECT_EQ(s.hirds->get_hird().name, "ABK");
 
     // BACK three ways: the button, Escape and gamepad B.
     int backs = 0;

@@ -4,6 +4,7 @@
 // frame loop feeds it (mouse, touch, keys, gamepad, typed text).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -116,6 +117,19 @@ struct SocialWorld {
         for (int i = 0; i < limit && !c.has_focus(); ++i) pad(plat::PadButton::DpadDown);
         for (int i = 0; i < limit && !c.has_focus(); ++i) pad(plat::PadButton::DpadRight);
         return c.has_focus();
+    }
+    /// A tap on the open rune keys' button with this text (a test failure when there is none).
+    void tap_rune(const std::string& text) {
+        plat::Button* found = nullptr;
+        std::function<void(plat::Node&)> walk = [&](plat::Node& n) {
+            for (std::size_t i = 0; i < n.child_count() && !found; ++i) {
+                if (auto* b = dynamic_cast<plat::Button*>(n.child(i)); b && b->text() == text) found = b;
+                walk(*n.child(i));
+            }
+        };
+        if (plat::Node* keys = find("RuneKeys")) walk(*keys);
+        if (found) tap(*found);
+        else ADD_FAILURE() << "no rune key " << text;
     }
     std::uint64_t cues(Cue c) const { return w.audio.cue_count(c); }
 

@@ -128,6 +128,39 @@ TEST(SocialFlow, APastedCodeRacesItsGhostBehindTheFade) {
     EXPECT_EQ(s.run().ghost_distance_m, 3);
 }
 
+// Without a keyboard: the gamepad pastes a code from the clipboard and races it.
+TEST(SocialFlow, AGamepadPastesACodeAndRacesIt) {
+    Social s;
+    const std::string code = GhostData::encode_run_code(GhostData::make_record(91, 1.0, 1.0, 40, {{300, "jump"}}));
+    s.host().clipboard().set("\t " + code + " \r\n");
+    s.click_on(s.title_button("LEADERBOARDS"));
+    s.step(20);
+    LeaderboardScreen* board = s.overlay<LeaderboardScreen>();
+    ASSERT_NE(board, nullptr);
+    auto pad = [&](plat::PadButton b) {
+        s.push(plat::InputEvent::pad(b, true));
+        s.step();
+        s.push(plat::InputEvent::pad(b, false));
+        s.step();
+    };
+    auto focused = [&](const char* name) {
+        plat::Control* f = s.host().gui().focus_owner();
+        return f && f->name() == name;
+    };
+    for (int i = 0; i < 20 && !focused("paste"); ++i) pad(plat::PadButton::DpadDown);
+    ASSERT_TRUE(focused("paste"));
+    pad(plat::PadButton::A);
+    EXPECT_EQ(dynamic_cast<plat::LineEdit*>(board->find_child("code"))->text(), code) << "pasted, without the blanks";
+    EXPECT_TRUE(focused("paste")) << "the focus stays on the rebuilt button";
+    pad(plat::PadButton::DpadUp);
+    ASSERT_TRUE(focused("race"));
+    pad(plat::PadButton::A);
+    s.settle();
+    ASSERT_NE(s.main().run(), nullptr);
+    EXPECT_TRUE(s.run().ghost_active);
+    EXPECT_EQ(s.main().race()["seed"], 91);
+}
+
 TEST(SocialFlow, AnyOtherTextThudsAndTheScreenKeepsIt) {
     Social s;
     const std::string good = GhostData::encode_run_code(GhostData::make_record(5, 1, 1, 60, {}));

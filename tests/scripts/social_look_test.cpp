@@ -50,6 +50,14 @@ void settled_warband(SocialWorld& s) {
 
 const Scene SCENES[] = {
     {"hall_founding", [](SocialWorld&) {}, [](SocialWorld& s) -> plat::Control& { return s.open<HirdHallScreen>(); }},
+    {"hall_rune_keys", [](SocialWorld&) {},
+     [](SocialWorld& s) -> plat::Control& {
+         auto& hall = s.open<HirdHallScreen>();
+         s.click(*s.find<plat::LineEdit>("name"));
+         s.type("Wolves of");
+         s.tap(*s.find<plat::LineEdit>("name"));
+         return hall;
+     }},
     {"hall", settled_warband, [](SocialWorld& s) -> plat::Control& { return s.open<HirdHallScreen>(); }},
     {"hall_odd_names",
      [](SocialWorld& s) {

@@ -20,9 +20,11 @@
 #include "scripts/dark_audio.hpp"
 #include "scripts/game.hpp"
 #include "scripts/ghost.hpp"
+#include "scripts/gifts_screen.hpp"
 #include "scripts/hird_hall_screen.hpp"
 #include "scripts/hird_provider.hpp"
 #include "scripts/leaderboard_screen.hpp"
+#include "scripts/local_gift_provider.hpp"
 #include "scripts/globals.hpp"
 #include "scripts/hall_client.hpp"
 #include "scripts/hall_panel.hpp"
@@ -149,6 +151,8 @@ void SocialProbe::open() {
     plat::AppControl& app = g.platform.app;
     if (what_ == "hall") {
         screen_ = emplace_child<HirdHallScreen>(g);
+    } else if (what_ == "gifts") {
+        screen_ = emplace_child<GiftsScreen>(g);
     } else if (what_ == "ranks") {
         auto* board = emplace_child<LeaderboardScreen>(g);
         board->race_pressed.connect(*this, [&app](const nlohmann::json& ghost) {
@@ -179,8 +183,13 @@ void SocialProbe::process(double) {
         return;
     }
     if (!screen_) return;
+    if (plat::Gui* gui = main_.globals().platform.gui) {
+        const plat::Control* f = gui->focus_owner();
+        const std::string focus = f ? f->name() : std::string();
+        if (focus != focus_) app.print_line("social focus: " + (focus_ = focus));
+    }
     std::string entry;
-    for (const char* name : {"name", "code"})
+    for (const char* name : {"name", "code", "invite_name"})
         if (auto* e = dynamic_cast<plat::LineEdit*>(screen_->find_child(name)); e && e->has_focus()) entry = e->text();
     if (entry != entry_) {
         entry_ = entry;
@@ -189,6 +198,11 @@ void SocialProbe::process(double) {
     if (auto* board = dynamic_cast<LeaderboardScreen*>(screen_); board && board->refusal() != refusal_) {
         refusal_ = board->refusal();
         if (!refusal_.empty()) app.print_line("social refused: " + refusal_);
+    }
+    if (const LocalGiftProvider* gifts = main_.globals().gifts; gifts && what_ == "gifts") {
+        const std::string state = "social gifts: left=" + std::to_string(gifts->sends_left_today()) +
+                                  " friends=" + std::to_string(gifts->get_friends().size());
+        if (state != gifts_) app.print_line(gifts_ = state);
     }
     if (auto* board = dynamic_cast<LeaderboardScreen*>(screen_); board && board->hall_panel()) {
         std::string shown;

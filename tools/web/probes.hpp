@@ -130,12 +130,14 @@ private:
 
 /// A social screen over the game, in a layer above the run's, for the page test. `what` is
 /// "hall" (the warband hall: prints "social hird: NAME CODE" when a warband is founded or
-/// joined), "ranks" (the leaderboard: "social race: seed=N events=N" for a code that
+/// joined), "gifts" (the gifts screen: "social gifts: left=N friends=N" whenever either
+/// changes), "ranks" (the leaderboard: "social race: seed=N events=N" for a code that
 /// decodes, "social refused: TEXT" for any other; with the online hall set, "social hall:
 /// LINE | LINE ..." whenever its panel's lines change) or "share" (a share card drawn by the
 /// page's WebGL, written and its text shared: "social card: PATH BYTES", then the share).
 /// Opened, like the LinkProbe's screen, once the shell stands on its title. Prints "social
-/// ready" once it is up and "social entry: TEXT" whenever a focused entry's text changes.
+/// ready" once it is up, "social focus: NAME" whenever the focus moves and "social entry:
+/// TEXT" whenever a focused entry's text changes.
 class SocialProbe : public plat::CanvasLayer {
 public:
     SocialProbe(Main& main, std::string what);
@@ -150,7 +152,7 @@ private:
     std::string what_;
     bool opened_ = false;
     plat::Node* screen_ = nullptr;
-    std::string entry_, refusal_, hall_;
+    std::string entry_, refusal_, gifts_, focus_, hall_;
     bool had_hird_ = false;
 };
 
