@@ -141,6 +141,8 @@ public:
     void play_whisper();
     /// Synthesises a cue and plays it on the effects player, replacing the cue in progress.
     void play_cue(Cue c);
+    /// Raised for every cue asked for, with a sound device or without (tests listen).
+    plat::Signal<Cue> cue_requested;
 
     /// Plays assets/voice/<id>.ogg at vol_db, at most once every 30 s per id.
     void play_voice(const std::string& id, double vol_db = 0.0);

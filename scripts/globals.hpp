@@ -11,6 +11,7 @@ class AdProvider;
 class Viking;
 class HirdProvider;
 class LocalGiftProvider;
+class Preferences;
 
 struct Globals {
     plat::Platform& platform;
@@ -20,6 +21,7 @@ struct Globals {
     AdProvider* ads = nullptr;
     HirdProvider* hirds = nullptr;       ///< the warband service `Hirds` (null until it exists)
     LocalGiftProvider* gifts = nullptr;  ///< the gifts service `Gifts`
+    Preferences* prefs = nullptr;        ///< key bindings and reduce motion (null: the defaults)
 };
 
 }  // namespace mirk

@@ -15,6 +15,7 @@
 #include "scripts/game.hpp"
 #include "scripts/game_autopilot.hpp"
 #include "scripts/hud.hpp"
+#include "scripts/preferences.hpp"
 #include "scripts/save_data.hpp"
 #include "scripts/viking.hpp"
 
@@ -117,6 +118,9 @@ Main::Main(plat::Platform& platform) : Node("Main"), platform_(platform) {
     // The rewarded-ad service, the warband (`Hirds`) and the gifts service (`Gifts`) join
     // Globals here as they land.
     globals_ = std::unique_ptr<Globals>(new Globals{platform, *save_data_, *dark_audio_, *viking_});
+    prefs_ = std::make_unique<Preferences>(bench_ ? bench_->files() : platform.files, platform.clock,
+                                           platform.tree.input_map());
+    globals_->prefs = prefs_.get();
 }
 
 Main::~Main() {
@@ -142,6 +146,7 @@ void Main::_start() {
 
     save_data_->apply_frame_cap(platform_.display);
     dark_audio_->apply_mute();
+    prefs_->load();  // the player's own keys over the ones bound above
     platform_.display.size_changed.connect(*this, [this] { _on_size_changed(); });
     _show_splash();
 }

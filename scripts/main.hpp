@@ -24,6 +24,7 @@ namespace plat { struct Platform; class Files; }
 namespace mirk {
 
 class CairnelGame;
+class Preferences;
 class RunResultCard;
 class ScriptedRun;
 struct RunStats;
@@ -135,6 +136,7 @@ private:
     std::unique_ptr<SaveData> save_data_;
     DarkAudio* dark_audio_ = nullptr;  ///< a child node, so its process() runs with the tree
     std::unique_ptr<Viking> viking_;
+    std::unique_ptr<Preferences> prefs_;
     std::unique_ptr<Globals> globals_;
     std::vector<Fitted> fitted_;
     Mode mode_ = Mode::Normal;

@@ -317,6 +317,7 @@ TEST(Background, MissingTorchImageFallsBackToADrawnGlow) {
 
 #include "platform/gfx/gl_fixture.hpp"
 #include "platform/gfx/sprite.hpp"
+#include "scripts/reference_image.hpp"
 
 namespace mirk {
 namespace {
@@ -382,29 +383,6 @@ protected:
 
 constexpr int REF_W = 320;  // reference pictures are a third of the frame's size
 
-struct Difference {
-    double mean = 0;      ///< mean absolute difference over every channel, 0..1
-    double far_off = 0;   ///< share of pixels with a channel off by more than 0.25
-    bool close() const { return mean < 0.012 && far_off < 0.004; }
-};
-
-Difference compare(const plat::Image& a, const plat::Image& b) {
-    Difference d;
-    if (a.width != b.width || a.height != b.height) return {1, 1};
-    double sum = 0;
-    std::size_t far = 0, n = std::size_t(a.width) * a.height;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-            plat::Color p = a.color_at(x, y), q = b.color_at(x, y);
-            double dr = std::fabs(p.r - q.r), dg = std::fabs(p.g - q.g), db = std::fabs(p.b - q.b);
-            sum += dr + dg + db;
-            far += std::max({dr, dg, db}) > 0.25;
-        }
-    d.mean = sum / (3.0 * n);
-    d.far_off = double(far) / n;
-    return d;
-}
-
 std::filesystem::path shots_dir() {
     auto dir = std::filesystem::path(MK_TEST_BINARY_DIR) / "test-shots" / "present";
     std::filesystem::create_directories(dir);
@@ -415,8 +393,6 @@ std::filesystem::path shots_dir() {
 // or a block of pixels far off; a driver's rounding does neither. MK_UPDATE_REFERENCE=1
 // rewrites the references (look at them before committing).
 TEST_F(BackgroundGL, LooksMatchTheirReferences) {
-    const auto ref_dir = std::filesystem::path(MK_SOURCE_DIR) / "tests/scripts/reference";
-    const bool update = std::getenv("MK_UPDATE_REFERENCE") != nullptr;
     for (const Look& look : LOOKS) {
         SCOPED_TRACE(look.name);
         // The full-size picture, kept for looking at.
@@ -426,16 +402,7 @@ TEST_F(BackgroundGL, LooksMatchTheirReferences) {
         if (!look.reference) continue;
         plat::Image img = render(look, REF_W, int(look.visible_h * REF_W / 960), ok);
         ASSERT_TRUE(ok);
-        const auto ref_path = ref_dir / ("background_" + std::string(look.name) + ".png");
-        if (update) {
-            std::filesystem::create_directories(ref_dir);
-            ASSERT_TRUE(img.save_png(ref_path.string()));
-            continue;
-        }
-        auto ref = plat::Image::load(ref_path.string());
-        ASSERT_TRUE(ref) << ref_path;
-        Difference d = compare(img, *ref);
-        EXPECT_TRUE(d.close()) << look.name << ": mean " << d.mean << ", far off " << d.far_off;
+        test::expect_like_reference(img, "background_" + std::string(look.name));
     }
 }
 
@@ -449,9 +416,9 @@ TEST_F(BackgroundGL, AFlatSkyDoesNotPassForTheAurora) {
     std::string err = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(ok);
     EXPECT_NE(err.find("shaders/aurora.glsl"), std::string::npos) << err;
-    auto ref = plat::Image::load((std::filesystem::path(MK_SOURCE_DIR) / "tests/scripts/reference/background_plain.png").string());
+    auto ref = plat::Image::load((test::reference_dir() / "background_plain.png").string());
     ASSERT_TRUE(ref);
-    Difference d = compare(img, *ref);
+    test::Difference d = test::compare(img, *ref);
     EXPECT_FALSE(d.close()) << "mean " << d.mean << ", far off " << d.far_off;
     // The flat sky is the dark night colour, not a white hole.
     plat::Color sky = img.color_at(REF_W / 2, 150 * REF_W / 960);
