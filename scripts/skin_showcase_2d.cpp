@@ -1,48 +1,66 @@
 #include "scripts/skin_showcase_2d.hpp"
 
-#include "platform/os/platform.hpp"
-#include "scripts/player.hpp"
-#include "scripts/raven.hpp"
+#include <cmath>
+
+#include "scripts/save_data.hpp"
 #include "scripts/showcase_palettes.hpp"
+#include "scripts/viking.hpp"
 
 namespace mirk {
 
+namespace {
+
+// As the run draws them: the runner's sprite centre 95 sprite pixels above its feet at 0.62,
+// the raven at 0.55.
+constexpr float RUNNER_SCALE = 0.62f, RAVEN_SCALE = 0.55f;
+constexpr plat::Vec2 RUNNER_CENTRE{0, -95};
+
+}  // namespace
+
 SkinShowcase2D::SkinShowcase2D(const Globals& g) : Control("Showcase") {
-    mouse_filter = plat::MouseFilter::Ignore;  // nothing to drag yet: a touch scrolls the store
+    mouse_filter = plat::MouseFilter::Ignore;  // nothing to drag: a touch here scrolls the store
     set_h_size_flags(plat::SIZE_EXPAND_FILL);
-    runner_ = emplace_child<CairnelPlayer>(&g.platform.files, false);
-    runner_->frozen = false;  // jogs on the spot
-    raven_ = emplace_child<CairnelRaven>(&g.platform.files);
+    run_[0] = g.viking.packaged_texture("assets/sprites/out/viking-run-a.png");
+    run_[1] = g.viking.packaged_texture("assets/sprites/out/viking-run-b.png");
+    wings_[0] = g.viking.packaged_texture("assets/sprites/out/raven-up.png");
+    wings_[1] = g.viking.packaged_texture("assets/sprites/out/raven-down.png");
     set_walker_skin(g.save_data.skin);
     set_raven_skin(g.save_data.raven_skin);
 }
 
 void SkinShowcase2D::set_walker_skin(std::string_view id) {
     walker_skin_ = std::string(walker_palette(id).id == id ? id : "default");
-    runner_->skin_id = walker_skin_;
 }
 
 void SkinShowcase2D::set_raven_skin(std::string_view id) {
     raven_skin_ = std::string(raven_palette(id).id == id ? id : "huginn");
-    raven_->skin_id = raven_skin_;
-}
-
-void SkinShowcase2D::on_resized() {
-    const plat::Vec2 s = size();
-    runner_->position = {s.x * 0.5f - 40, s.y - 40};
-    raven_->position = {s.x * 0.5f + 90, s.y - 150};
 }
 
 void SkinShowcase2D::paint(plat::Canvas& c) {
     const plat::Vec2 s = size();
     const WalkerPalette& w = walker_palette(walker_skin_);
-    const plat::Vec2 centre{s.x * 0.5f, s.y - 38};
+    const RavenPalette& r = raven_palette(raven_skin_);
+    const plat::Vec2 ground{s.x * 0.5f, s.y - 38};
     // The plinth: a dark disc with a rim in the skin's cloak colour, lifted so it reads.
-    const plat::Color rim = w.cloak.lerp(plat::Color::white(), 0.35f);
-    c.draw_ellipse(centre, {170, 26}, rim.with_alpha(0.55f), 40);
-    c.draw_ellipse(centre, {164, 22}, {0.075f, 0.068f, 0.08f, 1}, 40);
-    c.draw_ellipse(centre + plat::Vec2{0, -2}, {120, 14}, w.cloak.with_alpha(0.9f), 40);
-    if (w.paint.a > 0.01f) c.draw_ellipse(centre + plat::Vec2{0, -2}, {60, 6}, w.paint.with_alpha(0.6f), 24);
+    c.draw_ellipse(ground, {170, 26}, w.cloak.lerp(plat::Color::white(), 0.35f).with_alpha(0.55f), 40);
+    c.draw_ellipse(ground, {164, 22}, {0.075f, 0.068f, 0.08f, 1}, 40);
+    c.draw_ellipse(ground + plat::Vec2{0, -2}, {120, 14}, w.cloak.with_alpha(0.9f), 40);
+    if (w.paint.a > 0.01f) c.draw_ellipse(ground + plat::Vec2{0, -2}, {60, 6}, w.paint.with_alpha(0.6f), 24);
+
+    const int frame = int(std::floor(9.0 * t_)) % 2;
+    const plat::Vec2 feet = ground + plat::Vec2{-40, float(-2 + 1.5 * std::sin(13.0 * t_))};
+    c.draw_ellipse(ground + plat::Vec2{-40, 1}, {30, 7}, {0, 0, 0, 0.38f}, 20);
+    if (const plat::TextureRef& tex = run_[frame]) {
+        const plat::Vec2 size = tex->size() * RUNNER_SCALE;
+        c.draw_texture(*tex, {feet + RUNNER_CENTRE * RUNNER_SCALE - size * 0.5f, size});
+    }
+    // The raven on the right, tinted toward its palette (see-through for a ghostly one).
+    const plat::Color tint = plat::Color::white().lerp(r.body.lerp(plat::Color::white(), 0.5f), 0.35f).with_alpha(r.body.a);
+    const plat::Vec2 bird = ground + plat::Vec2{100, float(-130 + 4 * std::sin(2.1 * t_))};
+    if (const plat::TextureRef& tex = wings_[frame]) {
+        const plat::Vec2 size = tex->size() * RAVEN_SCALE;
+        c.draw_texture(*tex, {bird - size * 0.5f, size}, tint);
+    }
 }
 
 }  // namespace mirk

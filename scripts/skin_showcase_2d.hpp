@@ -1,19 +1,18 @@
 #pragma once
 // SkinShowcase2D: the store's skin preview until the 3D showcase takes its
-// place. The runner and the raven stand on a plinth lit in the walker
-// palette's cloak colour; the runner jogs on the spot and the raven flaps.
-// It has the showcase's interface (set_walker_skin, set_raven_skin and the
-// ids shown), asks for 250 px of height and takes the full width.
+// place. The runner and the raven (their run sprites, shared through the visual
+// kit) stand on a plinth lit in the walker palette's cloak colour; the runner
+// jogs on the spot and the raven flaps. It has the showcase's interface
+// (set_walker_skin, set_raven_skin and the ids shown), asks for 250 px of
+// height and takes the full width.
 #include <string>
 #include <string_view>
 
+#include "platform/gfx/texture.hpp"
 #include "platform/ui/control.hpp"
 #include "scripts/globals.hpp"
 
 namespace mirk {
-
-class CairnelPlayer;
-class CairnelRaven;
 
 class SkinShowcase2D : public plat::Control {
 public:
@@ -30,13 +29,13 @@ public:
 
 protected:
     plat::Vec2 compute_minimum_size() const override { return {0, MIN_HEIGHT}; }
-    void on_resized() override;
+    void process(double dt) override { t_ += dt; }
     void paint(plat::Canvas& canvas) override;
 
 private:
     std::string walker_skin_ = "default", raven_skin_ = "huginn";
-    CairnelPlayer* runner_ = nullptr;
-    CairnelRaven* raven_ = nullptr;
+    plat::TextureRef run_[2], wings_[2];
+    double t_ = 0.0;
 };
 
 }  // namespace mirk

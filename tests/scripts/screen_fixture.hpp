@@ -4,7 +4,6 @@
 // the tree as the frame loop feeds it (pointer, touch, keys, gamepad). Helpers
 // find a screen's controls by name or by text and press them where they are
 // drawn, so a test goes through the same hit tests and focus rules a player does.
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
