@@ -211,7 +211,7 @@ DarkAudio::~DarkAudio() {
 plat::Mixer* DarkAudio::mixer() const { return platform_.mixer; }
 
 void DarkAudio::play_cue(Cue c) {
-    cue_requested.emit(c);
+    ++cue_counts_[std::size_t(c)];
     plat::Mixer* m = mixer();
     if (!m) return;
     m->play(players_.effects, plat::make_audio_buffer(synth_.cue(c)));

@@ -141,8 +141,6 @@ public:
     void play_whisper();
     /// Synthesises a cue and plays it on the effects player, replacing the cue in progress.
     void play_cue(Cue c);
-    /// Raised for every cue asked for, with a sound device or without (tests listen).
-    plat::Signal<Cue> cue_requested;
 
     /// Plays assets/voice/<id>.ogg at vol_db, at most once every 30 s per id.
     void play_voice(const std::string& id, double vol_db = 0.0);
@@ -163,6 +161,8 @@ public:
     double drum_timer() const { return drum_timer_; }
     /// Beats since start.
     std::uint64_t beats() const { return beats_; }
+    /// How often each cue was asked for since start (also without a mixer).
+    std::uint64_t cue_count(Cue c) const { return cue_counts_[std::size_t(c)]; }
 
 protected:
     void process(double delta) override;
@@ -181,6 +181,7 @@ private:
     double intensity_ = 0.0;
     double drum_timer_ = 0.0;
     std::uint64_t beats_ = 0;
+    std::array<std::uint64_t, CUES.size()> cue_counts_{};
     bool muted_ = false;
     std::unordered_map<std::string, plat::AudioBufferRef> voices_;  ///< null: the clip would not decode
     std::unordered_map<std::string, double> last_request_;           ///< seconds since start

@@ -56,6 +56,9 @@ inline constexpr std::int64_t FULL_MOON_REF_UNIX = 947182440;  ///< a new moon, 
 inline constexpr double SYNODIC_MONTH_DAYS = 29.530588853;
 inline constexpr double FULL_MOON_PHASE_DAYS = 14.765294;
 inline constexpr double FULL_MOON_TOLERANCE_DAYS = 1.0;
+/// Upper bound of each stacked event modifier: a calendar with absurd factors cannot make a
+/// run's pay or pace overflow.
+inline constexpr double EVENT_MODIFIER_MAX = 100.0;
 
 /// The result of an award: empty (no id) when nothing was awarded.
 struct DeedRecord {

@@ -1,4 +1,5 @@
 // SaveData: the seasonal events calendar, its modifiers and event skins.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/os/files.hpp"
@@ -157,6 +158,7 @@ EventModifiers SaveData::event_modifiers() const {
         m.blood_moon = m.blood_moon || e.blood_moon;
         if (!e.blurb.empty()) m.blurb = e.name + ": " + e.blurb;
     }
+    for (double* f : {&m.shard_mult, &m.morvath_gain_mult, &m.obstacle_density}) *f = std::min(*f, EVENT_MODIFIER_MAX);
     return m;
 }
 

@@ -68,9 +68,17 @@ std::optional<std::string> read_whole(const fs::path& p) {
     return out;
 }
 
-bool write_all(int fd, std::string_view content) {
+/// The fault a test injects into a step (0: none); errno is set to it.
+int fault(const FileFaultHook& hook, FileStep step, const fs::path& p) {
+    const int err = hook ? hook(step, p) : 0;
+    if (err) errno = err;
+    return err;
+}
+
+/// Writes every byte; `injected` (an errno) writes half of them, then fails with it.
+bool write_all(int fd, std::string_view content, int injected = 0) {
     const char* p = content.data();
-    std::size_t left = content.size();
+    std::size_t left = injected ? content.size() / 2 : content.size();
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
         if (n < 0 && errno == EINTR) continue;
@@ -78,16 +86,19 @@ bool write_all(int fd, std::string_view content) {
         p += n;
         left -= std::size_t(n);
     }
-    return true;
+    if (injected) errno = injected;
+    return !injected;
 }
 
 /// Writes a new file (replacing a stale one of that name) and makes it durable.
 /// On failure the partial file is removed and errno tells why.
-bool write_durable(const fs::path& p, std::string_view content) {
+bool write_durable(const fs::path& p, std::string_view content, const FileFaultHook& hook) {
     if (::unlink(p.c_str()) != 0 && errno != ENOENT) return false;
+    if (fault(hook, FileStep::Open, p)) return false;
     int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    bool ok = write_all(fd, content) && ::fsync(fd) == 0;
+    bool ok = write_all(fd, content, fault(hook, FileStep::Write, p)) && !fault(hook, FileStep::Fsync, p) &&
+              ::fsync(fd) == 0;
     int err = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -110,12 +121,13 @@ void fsync_dir(const fs::path& dir) {
 /// Makes `bak` a copy of `target` without a moment where `bak` is missing or partial:
 /// a hard link (or a copy where links are not supported) under a temporary name, then
 /// a rename over `bak`.
-bool keep_backup(const fs::path& target, const fs::path& bak) {
+bool keep_backup(const fs::path& target, const fs::path& bak, const FileFaultHook& hook) {
     const fs::path staged = bak.string() + ".tmp";
     ::unlink(staged.c_str());
+    if (fault(hook, FileStep::Backup, bak)) return false;
     if (::link(target.c_str(), staged.c_str()) != 0) {
         auto old = read_whole(target);
-        if (!old || !write_durable(staged, *old)) return false;
+        if (!old || !write_durable(staged, *old, hook)) return false;
     }
     if (::rename(staged.c_str(), bak.c_str()) != 0) {
         ::unlink(staged.c_str());
@@ -137,26 +149,28 @@ bool Files::write_user(std::string_view name, std::string_view content) {
     const fs::path tmp = target.string() + ".tmp";
     const fs::path bak = target.string() + ".bak";
     const fs::path dir = target.parent_path();
+    auto fail = [&](const char* what, int err, const char* outcome) {
+        last_error_ = std::strerror(err);
+        error_line(failure(what, target, err) + outcome);
+        return false;
+    };
     std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) {
-        error_line(failure("cannot create the folder for", target, ec.value()) + "; nothing was saved");
-        return false;
-    }
-    if (!write_durable(tmp, content)) {
-        error_line(failure("cannot save", target, errno) + "; the previous file is unchanged");
-        return false;
-    }
+    if (fault(fault_, FileStep::MakeDir, dir))
+        ec.assign(errno, std::generic_category());
+    else
+        fs::create_directories(dir, ec);
+    if (ec) return fail("cannot create the folder for", ec.value(), "; nothing was saved");
+    if (!write_durable(tmp, content, fault_)) return fail("cannot save", errno, "; the previous file is unchanged");
     struct stat st{};
-    if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !keep_backup(target, bak))
+    if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !keep_backup(target, bak, fault_))
         error_line(failure("cannot keep a backup of", target, errno));
-    if (::rename(tmp.c_str(), target.c_str()) != 0) {
+    if (fault(fault_, FileStep::Rename, target) || ::rename(tmp.c_str(), target.c_str()) != 0) {
         const int err = errno;
         ::unlink(tmp.c_str());
-        error_line(failure("cannot replace", target, err) + "; the previous file is unchanged");
-        return false;
+        return fail("cannot replace", err, "; the previous file is unchanged");
     }
     fsync_dir(dir);
+    last_error_.clear();
     return changed(true);
 }
 

@@ -15,6 +15,13 @@
 
 namespace plat {
 
+/// A step of saving a user file, at which a test can make the system fail.
+enum class FileStep { MakeDir, Open, Write, Fsync, Backup, Rename };
+/// Test seam: asked before each step of a save with the path it acts on. 0 lets the step run;
+/// an errno makes it fail as the system would (a failing Write first writes half the bytes:
+/// a short write, then the error).
+using FileFaultHook = std::function<int(FileStep, const std::filesystem::path&)>;
+
 class Files {
 public:
     /// `user_dir` is created on the first write; packaged files are looked up in
@@ -54,6 +61,10 @@ public:
     /// Called after every change this object makes to the user folder (the web host writes
     /// the folder into page storage after it).
     void set_on_change(std::function<void()> fn) { on_change_ = std::move(fn); }
+    /// Tests only: faults to inject into saves (see FileFaultHook); an empty hook clears it.
+    void set_fault_hook(FileFaultHook hook) { fault_ = std::move(hook); }
+    /// Why the last failed save failed (the system's text), empty after a good one.
+    const std::string& last_error() const { return last_error_; }
 
 private:
     /// `done`, after telling on_change when the operation changed the folder.
@@ -65,6 +76,8 @@ private:
     std::filesystem::path user_dir_;
     std::vector<std::filesystem::path> roots_;
     std::function<void()> on_change_;
+    FileFaultHook fault_;
+    std::string last_error_;
 };
 
 }  // namespace plat

@@ -42,13 +42,16 @@ HeadlessHost::HeadlessHost(HeadlessOptions options)
       files_(make_files(options_)),
       clock_(make_clock(options_)),
       manual_(options_.manual_clock ? static_cast<ManualClock*>(clock_.get()) : nullptr),
+      http_(options_.http_limits),
       platform_{tree_, renderer_, display_, *clock_, files_, clipboard_, browser_, vibration_, app_} {
     display_.set_frame_cap(options_.config.frame_cap);
     fit_ = ViewportFit::fit(options_.config.window_size);
     display_.set_visible_size(fit_.logical);
     platform_.gui = &gui_;
     platform_.mixer = &mixer_;
+    platform_.http = &http_;
     gui_.attach(loop_);
+    http_.attach(loop_);
 }
 
 HeadlessHost::~HeadlessHost() {

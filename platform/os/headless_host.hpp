@@ -20,6 +20,7 @@
 #include "platform/os/clock.hpp"
 #include "platform/os/files.hpp"
 #include "platform/os/headless_services.hpp"
+#include "platform/os/http.hpp"
 #include "platform/os/host_config.hpp"
 #include "platform/os/platform.hpp"
 #include "platform/ui/gui.hpp"
@@ -38,6 +39,8 @@ struct HeadlessOptions {
     bool capture_output = false;
     /// Seconds per frame; 0 follows the display's frame cap (1/60 or 1/30).
     double delta = 0;
+    /// The real HTTP client's limits (tests shorten the time limit).
+    HttpLimits http_limits;
 };
 
 class HeadlessHost {
@@ -63,6 +66,7 @@ public:
     NullRenderer& renderer() { return renderer_; }
     Gui& gui() { return gui_; }
     Mixer& mixer() { return mixer_; }
+    CurlHttp& http() { return http_; }
     /// The silent output, pulled by each frame's delta (record it to hear a run).
     SilentAudioDevice& audio() { return audio_; }
     const FrameRecording& last_frame() const { return recording_; }
@@ -99,6 +103,7 @@ private:
     Gui gui_{tree_, display_, clipboard_};
     Mixer mixer_;
     SilentAudioDevice audio_{mixer_};
+    CurlHttp http_;
     Platform platform_;
     std::uint64_t frames_ = 0;
 };

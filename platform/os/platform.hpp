@@ -120,7 +120,7 @@ struct Platform {
     Gui* gui = nullptr;         ///< the user-interface input and layout stage
     Mixer* mixer = nullptr;     ///< the audio mixer (always set by the hosts)
     WebHost* web = nullptr;     ///< the page bridge; null outside a page
-    Http* http = nullptr;       ///< null until the HTTP client exists
+    Http* http = nullptr;       ///< the HTTP client (os/http.hpp; always set by the hosts)
 };
 
 }  // namespace plat

@@ -17,6 +17,7 @@
 #include "platform/gfx/frame_recording.hpp"
 #include "platform/gfx/gl/gl_renderer.hpp"
 #include "platform/os/files.hpp"
+#include "platform/os/http.hpp"
 #include "platform/ui/gui.hpp"
 #include "platform/sdl/sdl_audio.hpp"
 #include "platform/sdl/sdl_gl_window.hpp"
@@ -187,9 +188,12 @@ int run_sdl_host(const HostConfig& config, int argc, char** argv, std::function<
     gui.attach(loop);
     Mixer mixer;
     std::unique_ptr<AudioDevice> audio = open_audio_output(mixer);
+    CurlHttp http;
+    http.attach(loop);
     Platform platform{tree, renderer, display, clock, files, clipboard, browser, vibration, app};
     platform.gui = &gui;
     platform.mixer = &mixer;
+    platform.http = &http;
     // Typed text is wanted only while a text entry has the focus.
     SDL_StopTextInput();
     gui.text_input_wanted.connect(gui, [](bool on) { on ? SDL_StartTextInput() : SDL_StopTextInput(); });

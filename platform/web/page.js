@@ -46,6 +46,21 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // ---------------------------------------------------------------- HTTP
+
+  // Stops the XHR of an unfinished Emscripten fetch (closing the fetch alone
+  // leaves it running). Its handlers do not run after this.
+  mk_page_http_abort__deps: ['$Fetch'],
+  mk_page_http_abort: function (id) {
+    try {
+      var xhr = Fetch.xhrs[id - 1];
+      if (xhr) {
+        xhr.onload = xhr.onerror = xhr.ontimeout = xhr.onprogress = xhr.onreadystatechange = null;
+        xhr.abort();
+      }
+    } catch (e) {}
+  },
+
   // ---------------------------------------------------------------- page services
 
   // The text the shell shows over the canvas (kind 0: a note that fades, 1: a

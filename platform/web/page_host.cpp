@@ -22,6 +22,7 @@
 #include "platform/ui/gui.hpp"
 #include "platform/web/page_audio.hpp"
 #include "platform/web/page_bridge.hpp"
+#include "platform/web/page_http.hpp"
 #include "platform/web/page_input.hpp"
 #include "platform/web/page_storage.hpp"
 
@@ -202,6 +203,7 @@ private:
     ManualClock* manual_;  ///< the clock when it only moves with the steps, else null
     PageStorage storage_;
     PageBridge bridge_;
+    PageHttp http_;
     Gui gui_{tree_, display_, clipboard_};
     Mixer mixer_;
     std::unique_ptr<PageAudioDevice> audio_;         ///< the player's page: WebAudio
@@ -236,12 +238,13 @@ void PageRuntime::begin() {
     gui_.text_input_wanted.connect(gui_, [this](bool on) { input_->set_text_input(on); });
     refit();
     loop_.add_late_stage([this](double) { bridge_.deliver(); });
+    http_.attach(loop_);
     platform_ = std::make_unique<Platform>(
         Platform{tree_, *renderer_, display_, *clock_, files_, clipboard_, browser_, vibration_, app_});
     platform_->gui = &gui_;
     platform_->mixer = &mixer_;
     platform_->web = options_.player_files ? &bridge_ : nullptr;
-    // HTTP joins here (a fetch-based client) once the game has an HTTP interface.
+    platform_->http = &http_;
     start_(*platform_);
     emscripten_set_main_loop_arg([](void* self) { static_cast<PageRuntime*>(self)->frame(); }, this, 0, EM_FALSE);
 }

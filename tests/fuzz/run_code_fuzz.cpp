@@ -2,10 +2,6 @@
 // record or to a well-formed ghost record that encodes again, without a crash
 // and without memory growing past the size of the input.
 //
-// Not part of the normal build (it needs clang's fuzzer runtime). Build and run:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//       tests/fuzz/run_code_fuzz.cpp scripts/ghost.cpp -o build/run_code_fuzz
-//   build/run_code_fuzz -max_len=65536 -rss_limit_mb=512 -max_total_time=120 tests/fuzz/corpus
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

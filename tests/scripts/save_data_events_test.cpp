@@ -248,6 +248,19 @@ TEST_F(EventsTest, NegativeFactorsNeverReachTheRun) {
     ::testing::internal::GetCapturedStderr();
 }
 
+TEST_F(EventsTest, StackedFactorsStopAtAHundred) {
+    // Two huge factors would multiply to infinity and a run's pay would overflow.
+    calendar(R"({"events": [
+      {"id": "a", "window": {"start": [1, 1], "end": [12, 31]}, "modifiers": {"shard_mult": 1e308, "obstacle_density": 0}},
+      {"id": "b", "window": {"start": [1, 1], "end": [12, 31]},
+       "modifiers": {"shard_mult": 1e308, "morvath_gain_mult": 150, "obstacle_density": 1e308}}]})");
+    const EventModifiers m = save().event_modifiers();
+    EXPECT_DOUBLE_EQ(m.shard_mult, 100.0);
+    EXPECT_DOUBLE_EQ(m.morvath_gain_mult, 100.0);
+    EXPECT_DOUBLE_EQ(m.obstacle_density, 0.0) << "0 times anything stays 0";
+    EXPECT_DOUBLE_EQ(save().shard_gain_mult(), 100.0);
+}
+
 TEST_F(ProfileTest, ThePackagedCalendarHoldsItsEvents) {
     ::testing::internal::CaptureStderr();
     const struct {

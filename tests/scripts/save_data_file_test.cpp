@@ -1,4 +1,6 @@
 // The profile file: round trip, load conversions, damaged files, failed writes, dates.
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include "tests/scripts/save_data_fixture.hpp"
@@ -262,6 +264,26 @@ TEST_F(ProfileTest, AFailedWriteKeepsTheProfileAndTheNextSaveWrites) {
     fs::remove(user_);
     EXPECT_TRUE(save().save_game());
     EXPECT_EQ(saved_file()["bone_shards"], 640);
+}
+
+TEST_F(ProfileTest, ChangesMadeWhileTheDiskIsFullAllReachTheNextGoodSave) {
+    save().bone_shards = 1000;
+    ASSERT_TRUE(save().save_game());
+    const std::string before = read_text(user_file());
+    files().set_fault_hook([](plat::FileStep step, const fs::path&) { return step == plat::FileStep::Write ? ENOSPC : 0; });
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(save().purchase_upgrade("speed").ok) << "the purchase stands in the profile";
+    save().record_run(120, 7, 0);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(read_text(user_file()), before) << "the file on disk is the last good one, whole";
+    EXPECT_EQ(files().last_error(), std::strerror(ENOSPC));
+
+    files().set_fault_hook({});
+    ASSERT_TRUE(save().save_game());
+    const nlohmann::json now = saved_file();
+    EXPECT_EQ(now["upgrades"]["speed"], 1);
+    EXPECT_EQ(now["best_distance_m"], 120);
+    EXPECT_EQ(now["runs_completed"], 1);
 }
 
 TEST_F(ProfileTest, EachSaveKeepsThePreviousFileAsBackup) {

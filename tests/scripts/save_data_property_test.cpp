@@ -1,16 +1,9 @@
 // Random sequences of profile operations keep the profile sound and the file loadable.
+#include "tests/scripts/profile_checks.hpp"
 #include "tests/scripts/save_data_fixture.hpp"
 
 namespace mirk::test {
 namespace {
-
-template <class List>
-bool has_repeats(const List& list) {
-    std::set<std::string> seen;
-    for (const auto& id : list)
-        if (!seen.insert(std::string(id)).second) return true;
-    return false;
-}
 
 template <class Table>
 std::vector<std::string> ids_of(const Table& table) {
@@ -32,26 +25,8 @@ std::vector<std::string> some_ids() {
 }
 
 void expect_sound(const SaveData& s, const std::string& where) {
-    SCOPED_TRACE(where);
-    ASSERT_GE(s.bone_shards, 0);
-    ASSERT_GE(s.spirit_stones, 0);
-    ASSERT_GE(s.total_shards_earned, 0);
-    ASSERT_GE(s.gift_rowan, 0);
-    ASSERT_GE(s.gift_salt, 0);
-    ASSERT_FALSE(has_repeats(s.skins_owned));
-    ASSERT_FALSE(has_repeats(s.raven_skins_owned));
-    ASSERT_FALSE(has_repeats(s.redeemed_codes));
-    ASSERT_FALSE(has_repeats(s.codex_unlocked));
-    ASSERT_FALSE(has_repeats(s.marks_found));
-    for (const auto* track : {&s.upgrades, &s.wards}) {
-        ASSERT_EQ(track->size(), 4u);
-        for (const auto& [id, t] : *track) ASSERT_TRUE(t >= 0 && t <= MAX_TIER) << id << " " << t;
-    }
-    ASSERT_EQ(s.raven.size(), 3u);
-    for (const auto& [id, t] : s.raven) ASSERT_TRUE(t >= 0 && t <= RAVEN_MAX_TIER) << id << " " << t;
-    ASSERT_TRUE(s.daily_streak >= 0 && s.daily_streak <= 29) << s.daily_streak;
-    ASSERT_LE(s.board_distance.size(), BOARD_SIZE);
-    ASSERT_LE(s.board_shards.size(), BOARD_SIZE);
+    const std::vector<std::string> problems = profile_problems(s);
+    ASSERT_TRUE(problems.empty()) << where << ": " << problems.front();
 }
 
 TEST_F(ProfileTest, RandomOperationsKeepTheProfileSound) {

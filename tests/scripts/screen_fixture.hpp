@@ -5,6 +5,7 @@
 // find a screen's controls by name or by text and press them where they are
 // drawn, so a test goes through the same hit tests and focus rules a player does.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -60,7 +61,7 @@ struct ScreenWorld {
         bind_actions(w.tree.input_map());  // as the shell's start does
         prefs = std::make_unique<Preferences>(w.files, w.clock, w.tree.input_map());
         w.globals.prefs = prefs.get();
-        w.audio.cue_requested.connect(w.audio, [this](Cue c) { cues.push_back(c); });
+        take_cues();
     }
     ~ScreenWorld() {
         while (w.tree.root().child_count()) w.tree.root().remove_child(w.tree.root().child(0));
@@ -190,12 +191,22 @@ struct ScreenWorld {
     std::unique_ptr<plat::Gui> gui;
     std::unique_ptr<Preferences> prefs;
     Screen* screen = nullptr;
-    std::vector<Cue> cues;  ///< every cue asked for, in order
-
-    /// The cues asked for since the last call.
-    std::vector<Cue> take_cues() { return std::exchange(cues, {}); }
+    /// The cues asked for since the last call, each as often as it was asked for (in the
+    /// order of the cue table).
+    std::vector<Cue> take_cues() {
+        std::vector<Cue> out;
+        for (std::size_t i = 0; i < CUES.size(); ++i) {
+            const Cue cue = static_cast<Cue>(i);
+            const std::uint64_t n = w.audio.cue_count(cue);
+            for (std::uint64_t k = seen_cues_[i]; k < n; ++k) out.push_back(cue);
+            seen_cues_[i] = n;
+        }
+        return out;
+    }
 
 private:
+    std::array<std::uint64_t, CUES.size()> seen_cues_{};
+
     template <class F>
     static void walk(const plat::Node& n, F&& fn) {
         for (std::size_t i = 0; i < n.child_count(); ++i) {

@@ -69,11 +69,13 @@ TEST(SettingsScreen, EverySwitchStoresSavesAndTakesEffectAtOnce) {
 TEST(SettingsScreen, MuteClicksIntoTheNewState) {
     SettingsWorld s;
     s.open();
-    std::vector<bool> muted_at_cue;
-    s.w.audio.cue_requested.connect(s.w.audio, [&](Cue) { muted_at_cue.push_back(s.w.audio.muted()); });
+    s.take_cues();
     s.click(s.sw("muted"));
+    EXPECT_TRUE(s.w.audio.muted());
+    EXPECT_EQ(s.take_cues(), (std::vector<Cue>{Cue::Click}));
     s.click(s.sw("muted"));
-    EXPECT_EQ(muted_at_cue, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(s.w.audio.muted());
+    EXPECT_EQ(s.take_cues(), (std::vector<Cue>{Cue::Click}));
 }
 
 TEST(SettingsScreen, BrightnessText) {
