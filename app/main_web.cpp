@@ -7,6 +7,7 @@
 //                                      files, K steps per page frame, compared with the
 //                                      desktop's mirkhaven_probe
 //   ?probes=1                          the page bridge and the page's input seen from the game
+//   ?link=BASE                         the shard link screen talking to the service at BASE
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -44,6 +45,10 @@ int main() {
     } else if (const long long run = query_number("run", -1); run >= 0) {
         plat::run_page_host(std::move(options), [run](plat::Platform& platform) {
             mirk::start_run_watch(platform, run);
+        });
+    } else if (const auto link = plat::page_query("link"); !link.empty()) {
+        plat::run_page_host(std::move(options), [base = link[0]](plat::Platform& platform) {
+            mirk::start_link_probe(platform, base);
         });
     } else if (!plat::page_query("probes").empty()) {
         plat::run_page_host(std::move(options), [](plat::Platform& platform) { mirk::start_page_probes(platform); });

@@ -226,6 +226,9 @@ std::vector<BoardEntry> board_list(const json& a, const char* key) {
             if (auto d = as_text(*it)) b.date = *d;
         out.push_back(std::move(b));
     }
+    // A board holds its five best, best first, whatever a file says.
+    std::stable_sort(out.begin(), out.end(), [](const BoardEntry& x, const BoardEntry& y) { return x.value > y.value; });
+    if (out.size() > BOARD_SIZE) out.resize(BOARD_SIZE);
     return out;
 }
 

@@ -74,7 +74,7 @@ public:
         Viking& kit = g.viking;
         set_anchors_preset(plat::Preset::FullRect);
         set_offsets(0, 0, 0, 0);
-        add_child(Viking::overlay_bg(0.6f));
+        add_child(Viking::overlay_bg(0.85f));  // the screen beneath steps back
         auto* centre = emplace_child<plat::Center>("Centre");
         centre->place(plat::Preset::FullRect);
         centre->mouse_filter = plat::MouseFilter::Ignore;
@@ -82,12 +82,22 @@ public:
         panel->set_style(Viking::panel_style());
         auto* column = panel->emplace_child<plat::VBox>("Column");
         column->set_separation(10);
-        shown_ = column->add_child(kit.title_label(shown_text(), 34, Viking::GOLD));
+        auto shown = kit.tracked_label(shown_text(), 30, Viking::GOLD, 0.2f);
+        shown->set_custom_minimum_size({0, 44});
+        shown->v_align = plat::VAlign::Center;
+        shown_ = column->add_child(std::move(shown));
         auto* grid = column->emplace_child<plat::Grid>(9, "Keys");
         grid->set_separation(6, 6);
         for (char c : KEYS) {
             auto b = kit.make_button(std::string(1, c), Viking::IRON_LT);
             b->set_custom_minimum_size({58, 50});
+            b->set_font(kit.ui_font());  // untracked: one centred letter
+            for (auto st : {plat::ButtonState::Normal, plat::ButtonState::Hover, plat::ButtonState::Pressed,
+                            plat::ButtonState::Disabled, plat::ButtonState::Focus}) {
+                plat::PanelStyle narrow = b->style(st);
+                narrow.set_margins(4, 4);  // room for M and W in a small key
+                b->set_style(st, narrow);
+            }
             b->set_font_size(22);
             b->focus_mode = plat::FocusMode::All;
             b->pressed.connect(*this, [this, c] { type(c); });

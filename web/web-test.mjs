@@ -340,6 +340,60 @@ await check('the keyboard plays a seeded run; the profile is saved in page stora
   expect(pageErrors(page).length === 0, 'page errors: ' + pageErrors(page).join('; '));
 }));
 
+if (opt.shard_service) await check('the shard link screen in the page: typed and pasted codes reach the service by fetch; an error status that says ok links, a huge or non-JSON answer fails with its text', async () => {
+  const svc = opt.shard_service;
+  // The screen talking to one case of the service, in a fresh browser (so a fresh profile).
+  const withScreen = (kase, fn) => inBrowser(async (b) => {
+    const page = await openPage(b);
+    await page.goto(base + 'index.html?link=' + encodeURIComponent(`${svc}/${kase}/api/shards`));
+    await waitLine(page, /^link ready$/, 30000);
+    await frames(page, 5);
+    await fn(page);
+    expect(pageErrors(page).length === 0, 'page errors: ' + pageErrors(page).join('; '));
+  });
+  // A wait that says what the page printed when it fails.
+  const saw = (page, pattern, timeout) => waitLine(page, pattern, timeout).catch(async (e) => {
+    const lines = await page.evaluate(() => (window.mkLines || []).filter((l) => l.startsWith('link')));
+    throw new Error(`${e.message} waiting for ${pattern}; the page printed: ${lines.join(' | ')}`);
+  });
+  const result = (page, text) => saw(page, new RegExp('^link result: ' + text.replace(/[.+?()]/g, '\\$&') + '$'), 20000);
+  // Typed on the page's keyboard (the entry has the focus), then Enter.
+  await withScreen('bal/120', async (page) => {
+    await page.keyboard.type('xk7q2m');
+    await saw(page, /^link entry: xk7q2m$/, 5000);
+    await page.keyboard.press('Enter');
+    await result(page, 'The hoard opens. +120 BONE SHARDS.');
+    await saw(page, /^link shards: 120$/, 5000);
+    await picture(page, 'link-linked');
+  });
+  // Pasted into the page: the blanks around it are dropped.
+  await withScreen('rec', async (page) => {
+    await page.evaluate(() => {
+      const data = new DataTransfer();
+      data.setData('text/plain', '  ab12cd \n');
+      document.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
+    });
+    await saw(page, /^link entry: ab12cd$/, 5000);
+    await picture(page, 'link-pasted');
+    await page.keyboard.press('Enter');
+    await result(page, 'The hoard opens. +5 BONE SHARDS.');
+  });
+  const seen = await (await fetch(`${svc}/seen/`)).json();
+  const codes = seen.filter((r) => r.method === 'POST').map((r) => JSON.parse(r.body).code);
+  expect(codes.includes('AB12CD') && seen.every((r) => r.content_type === 'application/json'),
+         'the service saw: ' + JSON.stringify(seen));
+  for (const [kase, text] of [['status500ok', 'The hoard opens. +7 BONE SHARDS.'],
+                              ['huge', 'The grave is silent. Check your connection.'],
+                              ['notjson', 'That code opens nothing.'],
+                              ['okfalse_error', 'That code was spent long ago.']]) {
+    await withScreen(kase, async (page) => {
+      await page.keyboard.type('abcdef');
+      await page.keyboard.press('Enter');
+      await result(page, text);
+    });
+  }
+});
+
 await check('a seeded scripted run in the page ends exactly as on the desktop', () => inBrowser(async (b) => {
   expect(opt.desktop_probe, 'no desktop result to compare with');
   const page = await openPage(b);

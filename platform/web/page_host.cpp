@@ -72,7 +72,12 @@ public:
         text_ = text;
         mk_page_clipboard_write(text.c_str());
     }
-    void pasted(std::string text) { text_ = std::move(text); }
+    void pasted(std::string text) {
+        text_ = std::move(text);
+        if (on_paste) on_paste(text_);
+    }
+    /// Called with the text of every paste into the page.
+    std::function<void(const std::string&)> on_paste;
 
 private:
     std::string text_;
@@ -212,6 +217,7 @@ private:
     std::unique_ptr<Platform> platform_;
     double last_ms_ = 0;
     bool ended_ = false;
+    bool text_input_ = false;  ///< a text entry has the focus
 };
 
 void PageRuntime::refit() {
@@ -235,7 +241,14 @@ void PageRuntime::begin() {
     gui_.attach(loop_);
     input_ = std::make_unique<PageInput>([this](InputEvent e) { loop_.push_event(std::move(e)); },
                                          [this] { storage_.save_if_changed(emscripten_get_now()); });
-    gui_.text_input_wanted.connect(gui_, [this](bool on) { input_->set_text_input(on); });
+    gui_.text_input_wanted.connect(gui_, [this](bool on) {
+        text_input_ = on;
+        input_->set_text_input(on);
+    });
+    // A paste while a text entry has the focus goes into it as typed text.
+    clipboard_.on_paste = [this](const std::string& text) {
+        if (text_input_ && !text.empty()) loop_.push_event(InputEvent::text_input(text));
+    };
     refit();
     loop_.add_late_stage([this](double) { bridge_.deliver(); });
     http_.attach(loop_);

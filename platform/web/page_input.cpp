@@ -145,12 +145,15 @@ bool PageInput::key(bool down, std::string_view code, std::string_view key_text,
             return true;  // as on the desktop, the toggle is not game input
         }
     }
+    const bool shortcut = (mods & (MOD_CTRL | MOD_GUI)) != 0;
+    // While a text entry has the focus, Ctrl+V is the browser's: its paste event brings the
+    // page clipboard's text (the host hands it on as typed text), which the game cannot read.
+    if (text_input_ && shortcut && k == Key::V) return false;
     if (k != Key::Unknown) {
         InputEvent e = InputEvent::key_event(k, down, down && repeat);
         e.mods = mods;
         sink_(std::move(e));
     }
-    const bool shortcut = (mods & (MOD_CTRL | MOD_GUI)) != 0;
     const bool typed = text_input_ && !shortcut && !(mods & MOD_ALT) && single_character(key_text);
     // A printable character for the text entry that has the focus (after its key press).
     if (down && typed) sink_(InputEvent::text_input(std::string(key_text)));

@@ -192,6 +192,11 @@ int main(int argc, char** argv) {
     server->new_task_queue = [] { return new httplib::ThreadPool(48); };
     server->set_read_timeout(30, 0);
     server->set_write_timeout(30, 0);
+    // Pages of another origin may call it (the web page's test), JSON posts included.
+    server->set_default_headers({{"Access-Control-Allow-Origin", "*"},
+                                 {"Access-Control-Allow-Headers", "Content-Type"},
+                                 {"Access-Control-Allow-Methods", "GET, POST"}});
+    server->Options(".*", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
     server->Get(".*", answer);
     server->Post(".*", answer);
     const int port = server->bind_to_any_port("127.0.0.1");

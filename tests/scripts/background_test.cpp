@@ -317,7 +317,7 @@ TEST(Background, MissingTorchImageFallsBackToADrawnGlow) {
 
 #include "platform/gfx/gl_fixture.hpp"
 #include "platform/gfx/sprite.hpp"
-#include "scripts/reference_image.hpp"
+#include "picture_compare.hpp"
 
 namespace mirk {
 namespace {
@@ -381,18 +381,19 @@ protected:
     }
 };
 
-constexpr int REF_W = 320;  // reference pictures are a third of the frame's size
+constexpr int REF_W = test::REFERENCE_WIDTH;
 
-std::filesystem::path shots_dir() {
-    auto dir = std::filesystem::path(MK_TEST_BINARY_DIR) / "test-shots" / "present";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+std::filesystem::path shots_dir() { return test::shots_dir("present"); }
+
+using test::compare;
+using test::Difference;
 
 // Each look against its reference picture. A lost layer or a broken shader moves the mean
 // or a block of pixels far off; a driver's rounding does neither. MK_UPDATE_REFERENCE=1
 // rewrites the references (look at them before committing).
 TEST_F(BackgroundGL, LooksMatchTheirReferences) {
+    const auto ref_dir = std::filesystem::path(MK_SOURCE_DIR) / "tests/scripts/reference";
+    const bool update = std::getenv("MK_UPDATE_REFERENCE") != nullptr;
     for (const Look& look : LOOKS) {
         SCOPED_TRACE(look.name);
         // The full-size picture, kept for looking at.
@@ -402,7 +403,16 @@ TEST_F(BackgroundGL, LooksMatchTheirReferences) {
         if (!look.reference) continue;
         plat::Image img = render(look, REF_W, int(look.visible_h * REF_W / 960), ok);
         ASSERT_TRUE(ok);
-        test::expect_like_reference(img, "background_" + std::string(look.name));
+        const auto ref_path = ref_dir / ("background_" + std::string(look.name) + ".png");
+        if (update) {
+            std::filesystem::create_directories(ref_dir);
+            ASSERT_TRUE(img.save_png(ref_path.string()));
+            continue;
+        }
+        auto ref = plat::Image::load(ref_path.string());
+        ASSERT_TRUE(ref) << ref_path;
+        Difference d = compare(img, *ref);
+        EXPECT_TRUE(d.close()) << look.name << ": mean " << d.mean << ", far off " << d.far_off;
     }
 }
 
@@ -416,9 +426,9 @@ TEST_F(BackgroundGL, AFlatSkyDoesNotPassForTheAurora) {
     std::string err = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(ok);
     EXPECT_NE(err.find("shaders/aurora.glsl"), std::string::npos) << err;
-    auto ref = plat::Image::load((test::reference_dir() / "background_plain.png").string());
+    auto ref = plat::Image::load((std::filesystem::path(MK_SOURCE_DIR) / "tests/scripts/reference/background_plain.png").string());
     ASSERT_TRUE(ref);
-    test::Difference d = test::compare(img, *ref);
+    Difference d = compare(img, *ref);
     EXPECT_FALSE(d.close()) << "mean " << d.mean << ", far off " << d.far_off;
     // The flat sky is the dark night colour, not a white hole.
     plat::Color sky = img.color_at(REF_W / 2, 150 * REF_W / 960);

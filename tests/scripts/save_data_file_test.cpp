@@ -172,6 +172,10 @@ const LoadCase LOAD_CASES[] = {
      [](const SaveData& s) { EXPECT_EQ(s.skin, "ember_paint"); }},
     {"daily_best_values_converted", R"({"daily_best": {"2026-01-01": 12.5, "2026-01-02": "bad"}})",
      [](const SaveData& s) { EXPECT_EQ(s.daily_best, (std::map<std::string, std::int64_t>{{"2026-01-01", 12}})); }},
+    {"a_board_keeps_its_five_best_in_order", R"({"board_shards": [{"s": 1}, {"s": 9}, {"s": 4}, {"s": 7}, {"s": 9, "date": "b"}, {"s": 2}, {"s": 3}]})",
+     [](const SaveData& s) {
+         EXPECT_EQ(s.board_shards, (std::vector<BoardEntry>{{9, ""}, {9, "b"}, {7, ""}, {4, ""}, {3, ""}}));
+     }},
     {"board_rows_that_are_not_entries_dropped", R"({"board_distance": [{"d": 300, "date": "2026-01-01"}, 5, {"s": 3}, {"d": 120.9}]})",
      [](const SaveData& s) {
          EXPECT_EQ(s.board_distance, (std::vector<BoardEntry>{{300, "2026-01-01"}, {120, ""}})); }},

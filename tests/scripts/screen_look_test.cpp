@@ -11,7 +11,7 @@
 #include "scripts/cache_screen.hpp"
 #include "scripts/codex_screen.hpp"
 #include "scripts/redeem_screen.hpp"
-#include "scripts/reference_image.hpp"
+#include "scripts/picture_compare.hpp"
 #include "scripts/screen_fixture.hpp"
 #include "scripts/settings_screen.hpp"
 #include "scripts/store_screen.hpp"
@@ -21,8 +21,6 @@ namespace mirk {
 namespace {
 
 using plat::Vec2;
-
-constexpr int REF_W = 320;  // reference pictures are a third of the window's width
 
 struct Shot {
     Vec2 window;
@@ -67,11 +65,10 @@ protected:
             EXPECT_TRUE(img);
             return img ? *img : plat::Image(w, h, 4);
         };
-        auto dir = std::filesystem::path(MK_TEST_BINARY_DIR) / "test-shots" / "screens";
-        std::filesystem::create_directories(dir);
+        const auto dir = test::shots_dir("screens");
         draw(int(shot.window.x), int(shot.window.y)).save_png((dir / (shot_name(screen, shot) + ".png")).string());
         if (shot.reference)
-            test::expect_like_reference(draw(REF_W, int(shot.window.y * REF_W / shot.window.x)),
+            test::expect_like_reference(draw(test::REFERENCE_WIDTH, int(shot.window.y * test::REFERENCE_WIDTH / shot.window.x)),
                                         "screen_" + shot_name(screen, shot));
     }
     template <class Screen>

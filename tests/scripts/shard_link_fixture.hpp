@@ -122,6 +122,13 @@ public:
         return nlohmann::json::parse(body, nullptr, false);
     }
 
+    /// The code of the one link request the "rec" case has seen ("" when it saw another number).
+    std::string sent_code() {
+        const auto all = seen();
+        if (!all.is_array() || all.size() != 1) return "<" + all.dump() + ">";
+        return nlohmann::json::parse(all[0]["body"].get<std::string>(), nullptr, false).value("code", "<no code>");
+    }
+
     std::uint64_t cues(Cue c) const { return audio.cue_count(c); }
     std::string profile() const { return save.to_save_json().dump(); }
 

@@ -206,10 +206,7 @@ TEST(ShardLinkScreenTest, ACodeWithQuotesAndBracesGoesInAsJsonText) {
     w.type("\"},{\\");
     w.press("LINK HOARD");
     w.settle();
-    const auto seen = w.seen();
-    ASSERT_EQ(seen.size(), 1u);
-    const auto body = nlohmann::json::parse(seen[0]["body"].get<std::string>(), nullptr, false);
-    EXPECT_EQ(body, (nlohmann::json{{"code", "\"},{\\"}}));
+    EXPECT_EQ(w.sent_code(), "\"},{\\");
 }
 
 TEST(ShardLinkScreenTest, AUserIdWithABlankAndAnAmpersandReachesTheServicePercentEncoded) {
@@ -364,9 +361,7 @@ TEST(ShardLinkScreenTest, AGamepadEntersTheCodeWithTheRuneKeys) {
     w.pad(plat::PadButton::DpadDown);  // from the entry to LINK HOARD
     w.pad(plat::PadButton::A);
     w.settle();
-    const auto seen = w.seen();
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(nlohmann::json::parse(seen[0]["body"].get<std::string>())["code"], "01A");
+    EXPECT_EQ(w.sent_code(), "01A");
 }
 
 TEST(ShardLinkScreenTest, ATapOnTheEntryOpensTheRuneKeysForTheFinger) {
@@ -394,9 +389,7 @@ TEST(ShardLinkScreenTest, ATapOnTheEntryOpensTheRuneKeysForTheFinger) {
     EXPECT_EQ(s.code_entry()->text(), "XK7");
     w.tap(*s.button("LINK HOARD"));
     w.settle();
-    const auto seen = w.seen();
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(nlohmann::json::parse(seen[0]["body"].get<std::string>())["code"], "XK7");
+    EXPECT_EQ(w.sent_code(), "XK7");
 }
 
 TEST(ShardLinkScreenTest, KeyboardAloneReachesEveryButton) {

@@ -9,12 +9,14 @@
 #include "platform/core/scene_tree.hpp"
 #include "platform/os/platform.hpp"
 #include "platform/os/web_host.hpp"
+#include "platform/ui/line_edit.hpp"
 #include "scripts/game.hpp"
 #include "scripts/main.hpp"
 #include "scripts/obstacle.hpp"
 #include "scripts/pickup.hpp"
 #include "scripts/player.hpp"
 #include "scripts/save_data.hpp"
+#include "scripts/shard_link_screen.hpp"
 
 namespace mirk {
 
@@ -40,6 +42,35 @@ void BridgeProbe::on_ready() {
         platform_.app.print_line("bridge call: " + args);
     });
     platform_.app.print_line(std::string("bridge set: ") + (set ? "yes" : "no"));
+}
+
+// ------------------------------------------------------------------ LinkProbe
+
+LinkProbe::LinkProbe(Main& main, std::string base) : CanvasLayer("LinkProbe"), main_(main), base_(std::move(base)) {
+    layer = 10;  // above the run and its heads-up display
+}
+
+void LinkProbe::on_ready() {
+    plat::Platform& p = main_.globals().platform;
+    screen_ = emplace_child<ShardLinkScreen>(main_.globals(), ShardLink(p.http, base_));
+    p.app.print_line("link ready");
+}
+
+void LinkProbe::process(double) {
+    plat::AppControl& app = main_.globals().platform.app;
+    if (screen_->result_text() != result_) {
+        result_ = screen_->result_text();
+        app.print_line("link result: " + result_);
+    }
+    const std::string entry = screen_->code_entry() ? screen_->code_entry()->text() : std::string();
+    if (entry != entry_) {
+        entry_ = entry;
+        app.print_line("link entry: " + entry_);
+    }
+    if (main_.save_data().bone_shards != shards_) {
+        shards_ = main_.save_data().bone_shards;
+        app.print_line("link shards: " + std::to_string(shards_));
+    }
 }
 
 // ------------------------------------------------------------------ InputProbe
@@ -201,6 +232,11 @@ void start_page_probes(plat::Platform& platform) {
     add_main(platform);
     platform.tree.root().emplace_child<BridgeProbe>(platform);
     platform.tree.root().emplace_child<InputProbe>(platform);
+}
+
+void start_link_probe(plat::Platform& platform, std::string base) {
+    Main& main = add_main(platform);
+    platform.tree.root().emplace_child<LinkProbe>(main, std::move(base));
 }
 
 void start_run_probe(plat::Platform& platform, std::int64_t seed, int frames) {

@@ -20,8 +20,10 @@
 // prints every pointer, focus and visibility event as the game receives it
 // ("input touch-drag 0 at 480,300 by 0,-40", positions in logical units).
 #include <cstdint>
+#include <string>
 
 #include "platform/core/node.hpp"
+#include "platform/gfx/canvas_item.hpp"
 
 namespace plat { struct Platform; }
 
@@ -29,6 +31,7 @@ namespace mirk {
 
 class CairnelGame;
 class Main;
+class ShardLinkScreen;
 
 class BridgeProbe : public plat::Node {
 public:
@@ -93,6 +96,28 @@ private:
     int jump_keys_ = 0, slide_keys_ = 0;
 };
 
+/// The shard link screen over the game, talking to `base` (the page test's own service), in a
+/// layer above the run's. Prints "link ready" once it is up, then "link result: TEXT",
+/// "link entry: TEXT" and "link shards: N" whenever the result text, the code entry or the
+/// bone shard balance change.
+class LinkProbe : public plat::CanvasLayer {
+public:
+    LinkProbe(Main& main, std::string base);
+
+protected:
+    void on_ready() override;
+    void process(double delta) override;
+
+private:
+    Main& main_;
+    std::string base_;
+    ShardLinkScreen* screen_ = nullptr;
+    std::string result_, entry_;
+    std::int64_t shards_ = -1;
+};
+
+/// Builds the game's root and a LinkProbe beside it.
+void start_link_probe(plat::Platform& platform, std::string base);
 /// Builds the game's root and a RunProbe beside it.
 void start_run_probe(plat::Platform& platform, std::int64_t seed, int frames);
 /// Builds the game's root and a RunWatch beside it.

@@ -56,6 +56,16 @@ bool get(HeadlessHost& host, const Object& owner, const std::string& url, Result
     });
 }
 
+// A service on 127.0.0.1 and a headless host with a 2 s time limit.
+class HttpServed : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_GT(server.port(), 0); }
+    BadServer server;
+    ScratchDir dir;
+    HeadlessHost host{options(dir)};
+    Object owner;
+};
+
 }  // namespace
 
 TEST(HttpTest, TheLimitsAreFifteenSecondsSixtyFourKibibytesAndFiveRedirects) {
@@ -150,12 +160,7 @@ TEST(HttpTest, NothingListeningIsNoAnswer) {
     EXPECT_LT(r.seconds, 1.0);
 }
 
-TEST(HttpTest, CompletionsRunFromTheFrameLoopOnlyAndExactlyOnce) {
-    BadServer server;
-    ASSERT_GT(server.port(), 0);
-    ScratchDir dir;
-    HeadlessHost host(options(dir));
-    Object owner;
+TEST_F(HttpServed, CompletionsRunFromTheFrameLoopOnlyAndExactlyOnce) {
     Result r;
     ASSERT_TRUE(get(host, owner, server.url("/bal/3"), r));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the answer is there by now
@@ -166,18 +171,14 @@ TEST(HttpTest, CompletionsRunFromTheFrameLoopOnlyAndExactlyOnce) {
     EXPECT_EQ(r.response.outcome, Outcome::Answered);
 }
 
-TEST(HttpTest, ARequestDiesWithItsOwnerAndItsCompletionNeverRuns) {
-    BadServer server;
-    ASSERT_GT(server.port(), 0);
-    ScratchDir dir;
-    HeadlessHost host(options(dir));
+TEST_F(HttpServed, ARequestDiesWithItsOwnerAndItsCompletionNeverRuns) {
     Result kept, dropped;
-    Object keeper;
-    auto owner = std::make_unique<Object>();
-    ASSERT_TRUE(get(host, *owner, server.url("/slow/300"), dropped));
+    Object& keeper = owner;
+    auto doomed = std::make_unique<Object>();
+    ASSERT_TRUE(get(host, *doomed, server.url("/slow/300"), dropped));
     ASSERT_TRUE(get(host, keeper, server.url("/slow/300"), kept));
     host.step();
-    owner.reset();
+    doomed.reset();
     host.step();
     EXPECT_EQ(host.http().in_flight(), 1u);  // the abandoned transfer is stopped at once
     step_until(host, [&] { return kept.calls > 0; });
@@ -190,9 +191,6 @@ TEST(HttpTest, ARequestThatCannotStartSaysSoOnTheNextFrame) {
     ScratchDir dir;
     HeadlessHost host(options(dir));
     Object owner;
-    struct Case {
-        HttpRequest request;
-    };
     const HttpRequest bad[] = {
         {HttpRequest::Method::Get, "ftp://127.0.0.1/file", {}, {}},
         {HttpRequest::Method::Get, "http://example.org/api", {}, {}},  // plain HTTP off this machine
@@ -215,12 +213,7 @@ TEST(HttpTest, ARequestThatCannotStartSaysSoOnTheNextFrame) {
     EXPECT_EQ(host.http().in_flight(), 0u);
 }
 
-TEST(HttpTest, SendsTheMethodHeadersAndBodyAsGiven) {
-    BadServer server;
-    ASSERT_GT(server.port(), 0);
-    ScratchDir dir;
-    HeadlessHost host(options(dir));
-    Object owner;
+TEST_F(HttpServed, SendsTheMethodHeadersAndBodyAsGiven) {
     Result post, plain_get;
     host.http().request(owner,
                         {HttpRequest::Method::Post, server.url("/echo/link"), {{"Content-Type", "application/json"}},
@@ -239,12 +232,7 @@ TEST(HttpTest, SendsTheMethodHeadersAndBodyAsGiven) {
     EXPECT_EQ(g["body"], "");
 }
 
-TEST(HttpTest, ACompletionMayStartTheNextRequest) {
-    BadServer server;
-    ASSERT_GT(server.port(), 0);
-    ScratchDir dir;
-    HeadlessHost host(options(dir));
-    Object owner;
+TEST_F(HttpServed, ACompletionMayStartTheNextRequest) {
     Result second;
     int first = 0;
     get(host, owner, server.url("/bal/1"), second);

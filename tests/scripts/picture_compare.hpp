@@ -1,9 +1,8 @@
 #pragma once
-// Reference pictures: a rendered look against a picture kept in
-// tests/scripts/reference/, compared with tolerance (never bytes): a lost layer
-// or a broken shader moves the mean or a block of pixels far off; a driver's
-// rounding does neither. MK_UPDATE_REFERENCE=1 rewrites the references (look
-// at them before committing).
+// Pictures against their references: close when the mean absolute difference
+// stays below 0.012 and under 0.4 % of the pixels are off by more than 0.25 in
+// a channel. A lost layer or a broken shader moves the mean or a block of
+// pixels far off; a driver's rounding does neither.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,9 +15,12 @@
 
 namespace mirk::test {
 
+/// Reference pictures are a third of the frame's width.
+inline constexpr int REFERENCE_WIDTH = 320;
+
 struct Difference {
-    double mean = 0;      ///< mean absolute difference over every channel, 0..1
-    double far_off = 0;   ///< share of pixels with a channel off by more than 0.25
+    double mean = 0;     ///< mean absolute difference over every channel, 0..1
+    double far_off = 0;  ///< share of pixels with a channel off by more than 0.25
     bool close() const { return mean < 0.012 && far_off < 0.004; }
 };
 
@@ -39,9 +41,18 @@ inline Difference compare(const plat::Image& a, const plat::Image& b) {
     return d;
 }
 
+/// build/test-shots/<name>/, made when missing.
+inline std::filesystem::path shots_dir(const std::string& name) {
+    auto dir = std::filesystem::path(MK_TEST_BINARY_DIR) / "test-shots" / name;
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+/// tests/scripts/reference/ of the source tree.
 inline std::filesystem::path reference_dir() { return std::filesystem::path(MK_SOURCE_DIR) / "tests/scripts/reference"; }
 
-/// Compares `img` with reference/<name>.png, or rewrites it under MK_UPDATE_REFERENCE.
+/// Compares `img` with reference/<name>.png; MK_UPDATE_REFERENCE=1 rewrites the reference
+/// instead (look at it before committing).
 inline void expect_like_reference(const plat::Image& img, const std::string& name) {
     const auto path = reference_dir() / (name + ".png");
     if (std::getenv("MK_UPDATE_REFERENCE")) {
