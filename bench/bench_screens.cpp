@@ -61,7 +61,9 @@ void build_times(const char* what) {
     std::size_t controls = 0;
     for (int i = 0; i < 60; ++i) {
         auto t0 = Clock::now();
-        Screen* s = sw.w.tree.root().template emplace_child<Screen>(sw.w.globals);  // builds when placed
+        auto made = std::make_unique<Screen>(sw.w.globals);
+        made->place(plat::Preset::FullRect);
+        Screen* s = sw.w.tree.root().add_child(std::move(made));  // builds when placed
         sw.gui->layout();
         build.push_back(ms_since(t0));
         auto t1 = Clock::now();

@@ -2,7 +2,7 @@
 
 #include "platform/os/platform.hpp"
 #include "platform/ui/rects.hpp"
-#include "scripts/outside_links.hpp"
+#include "scripts/build_settings.hpp"
 #include "scripts/save_data.hpp"
 #include "scripts/save_data_util.hpp"
 #include "scripts/viking.hpp"
@@ -38,8 +38,8 @@ void CodexScreen::rebuild() {
             wrapped(box->add_child(g_.viking.make_label(e.text, 15, Viking::BONE)));
             auto* links = box->emplace_child<plat::HBox>();
             links->set_separation(10);
-            const std::pair<const char*, std::string_view> pages[] = {{"WATCH ON TIKTOK", TIKTOK_URL},
-                                                                      {"WATCH ON INSTAGRAM", INSTAGRAM_URL}};
+            const std::pair<const char*, std::string_view> pages[] = {{"WATCH ON TIKTOK", MK_LINK_TIKTOK},
+                                                                      {"WATCH ON INSTAGRAM", MK_LINK_INSTAGRAM}};
             for (auto [text, url] : pages) {
                 auto* b = links->add_child(g_.viking.make_button(text, Viking::IRON_LT));
                 b->set_name(std::string(text == pages[0].first ? "tiktok:" : "instagram:") + std::string(e.id));

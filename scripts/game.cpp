@@ -213,6 +213,7 @@ bool CairnelGame::start_ghost_race(std::string_view run_code) {
 
 void CairnelGame::begin_run(const nlohmann::json& ghost_record) {
     SaveData& save = g_.save_data;
+    recorder.begin(capture_replay_start(*this));  // before the start takes the gifted wards
     resume_run();  // a pause left over from before never holds a new run
     resumed_by_.reset();
     rng.seed_with(static_cast<std::uint64_t>(run_seed));
@@ -319,6 +320,7 @@ void CairnelGame::process(double dt) {
     poll_hidden_page(real_dt);
     update_tint();
     if (tree.paused()) return;
+    if (recorder.active()) recorder.frame(tree.frame_delta());
 
     switch (state) {
         case RunState::Playing: play_tick(dt); break;
@@ -608,6 +610,7 @@ void CairnelGame::raise_run_ended(RunStats& stats, bool new_best) {
 
 void CairnelGame::revive() {
     if (state != RunState::Over || revive_used || hunt_won) return;
+    recorder.input(RunInput::Revive);
     revive_used = true;
     state = RunState::Playing;
     stumbles = 2;

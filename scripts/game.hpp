@@ -26,6 +26,7 @@
 #include "scripts/ghost.hpp"
 #include "scripts/globals.hpp"
 #include "scripts/obstacle.hpp"
+#include "scripts/run_replay.hpp"
 #include "scripts/run_rng.hpp"
 
 namespace plat { class Label; }
@@ -126,6 +127,9 @@ public:
     plat::Node2D* back_root = nullptr;         ///< the background, under the effects
     plat::Node2D* front_root = nullptr;        ///< obstacles to ghost runner, bursts, the light
 
+    /// The run's replay: its start and every frame it advanced with the inputs before it.
+    RunRecorder recorder;
+
     plat::Signal<> run_started;
     plat::Signal<const RunStats&> run_ended;
 
@@ -136,6 +140,8 @@ public:
     void start_daily();
     /// The blood-moon hunt: a finish line at `hunt_target_m`.
     void start_hunt();
+    /// The hunt on a given seed (replays).
+    void start_hunt_on(std::int64_t seed);
     /// A run on the given seed (hunt mode left as it is).
     void debug_start_with_seed(std::int64_t seed);
     /// Races the ghost a pasted run code holds; false (and nothing started) for a bad code.

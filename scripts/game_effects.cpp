@@ -102,17 +102,20 @@ void CairnelGame::on_landed() {
 
 void CairnelGame::jump_press() {
     if (state != RunState::Playing || g_.platform.tree.paused()) return;
+    recorder.input(RunInput::JumpPress);
     if (tut_active_ && tut_stage_ == 1) tut_stage_ = 2;
     player->try_jump();
 }
 
 void CairnelGame::jump_release() {
     if (state != RunState::Playing || g_.platform.tree.paused()) return;
+    recorder.input(RunInput::JumpRelease);
     player->release_jump();
 }
 
 void CairnelGame::slide_press() {
     if (state != RunState::Playing || g_.platform.tree.paused()) return;
+    recorder.input(RunInput::SlidePress);
     if (tut_active_ && (tut_stage_ == 2 || tut_stage_ == 3)) tutorial_finish();
     player->try_slide();
 }

@@ -72,9 +72,11 @@ void CairnelGame::tutorial_finish() {
 
 // ------------------------------------------------------------------ hunt
 
-void CairnelGame::start_hunt() {
+void CairnelGame::start_hunt() { start_hunt_on(std::int64_t(cosmetic_())); }
+
+void CairnelGame::start_hunt_on(std::int64_t seed) {
     clear_field();
-    run_seed = std::int64_t(cosmetic_());
+    run_seed = seed;
     daily_mode = false;
     hunt_mode = true;
     begin_run(nlohmann::json::object());

@@ -1,11 +1,21 @@
 #pragma once
-// Main: the root of the game. It creates the program-wide objects (the profile
-// first, loaded before anything reads it), then starts: binds the input
-// actions, reads the command line, applies the profile's frame cap and mute
-// setting, subscribes the window-resize hook and shows the splash. Later it is
-// the shell that owns every full-window screen; until the screens exist the
-// normal start goes straight into a run, and after each catch a jump starts
-// the next one (a fresh CairnelGame each time).
+// Main: the root of the game and its application shell. It creates the
+// program-wide objects (the profile first, loaded before anything reads it),
+// then starts: binds the input actions, reads the command line, applies the
+// profile's frame cap and mute setting, subscribes the window-resize hook and
+// shows the splash.
+//
+// As the shell it owns every full-window screen and every run and decides
+// which is shown. Screens never create or free one another: they raise
+// notifications (play_pressed, back_pressed, restart_pressed, ...) and the
+// shell answers them. It holds the title (made on its first showing and kept),
+// at most one run, at most one overlay screen, the game-over screen of the
+// last run end and its own three dialogs (the name rite, the winback and the
+// links dialogs). Moves between the main states (splash, title, run, game over)
+// go through one black fade; overlays fade in above the title without it.
+//
+// Source files: main.cpp (boot, resize, placing), main_flow.cpp (fades, title,
+// runs, game over, the overlay slot), main_dialogs.cpp (the three dialogs).
 #include <functional>
 #include <memory>
 #include <span>
@@ -18,8 +28,9 @@
 #include "platform/core/node.hpp"
 #include "platform/gfx/canvas_item.hpp"
 #include "scripts/globals.hpp"
+#include "scripts/shell_screens.hpp"
 
-namespace plat { struct Platform; class Files; }
+namespace plat { struct Platform; class Files; class ColorRect; class Tween; class Control; }
 
 namespace mirk {
 
@@ -80,28 +91,72 @@ std::string_view switch_of(Mode mode);
 
 // ------------------------------------------------------------------ the root
 
+class AdPlugin;
+class AdProvider;
+class CairnelGame;
+class GameOverScreen;
+class OverlayScreen;
+class ScriptedRun;
+class SplashScreen;
+class StreakOverlay;
+class TitleScreen;
+struct RunStats;
+
 class Main : public plat::Node {
 public:
+    /// The shell's screens lie in one layer above the run's world (0) and below the run's
+    /// pause veil (4), its HUD (5) and the rewarded-ad card (50).
+    static constexpr int SCREENS_LAYER = 1;
+    /// The black fade between the main states.
+    static constexpr double FADE_IN = 0.22, FADE_OUT = 0.35;
+    /// An overlay screen's fade-in.
+    static constexpr double OVERLAY_FADE = 0.22;
+    /// The reward ids the shell asks the ad service for.
+    static constexpr const char* REVIVE_AD = "revive";
+    static constexpr const char* DOUBLE_AD = "double_shards";
+    static constexpr const char* MERCY_AD = "mercy";
+
     /// Creates SaveData and loads the profile, then the other program-wide objects.
-    explicit Main(plat::Platform& platform);
+    /// `ad_plugin` is a phone's rewarded-ad network (null on desktop computers and in a page).
+    explicit Main(plat::Platform& platform, AdPlugin* ad_plugin = nullptr);
     ~Main() override;
 
     Globals& globals() { return *globals_; }
     SaveData& save_data() { return *save_data_; }
     DarkAudio& dark_audio() { return *dark_audio_; }
+    AdProvider& ads() { return *ads_; }
     /// The mode this start chose (Normal once the splash is up).
     Mode mode() const { return mode_; }
+    /// Which overlay screens (and the share flow) this build has; tests and tools may
+    /// change it before the title is first shown.
+    ShellScreens& screens() { return screens_; }
+
+    // --- what the shell holds -------------------------------------------------------
     /// The run in play or just ended, or null.
-    CairnelGame* run() const { return run_; }
-    /// Whether a jump now starts the next run (a while after the last one ended).
-    bool next_run_ready() const;
+    CairnelGame* run() const { return game_; }
+    SplashScreen* splash() const { return splash_; }
+    TitleScreen* title() const { return title_; }
+    OverlayScreen* overlay() const { return overlay_; }
+    /// The game-over screen of the last run end while it is up, or null.
+    GameOverScreen* game_over() const { return game_over_; }
+    /// The open dialogs, or null.
+    plat::Control* name_rite() const { return name_rite_; }
+    plat::Control* winback_dialog() const { return winback_; }
+    plat::Control* links_dialog() const { return links_; }
+    /// True when the last run started was the daily challenge (RUN AGAIN plays it again).
+    bool in_daily() const { return in_daily_; }
+    /// The fade layer (null until the first fade).
+    plat::ColorRect* fade_rect() const { return fade_rect_; }
+    /// Whether a fade is under way.
+    bool fading() const { return fading_; }
+    /// The layer holding the shell's screens.
+    plat::CanvasLayer& screens_layer() const { return *screens_layer_; }
 
     /// Seconds of a scripted run asked for by MK_BENCH_RUN (0: none). Such a run plays on a
     /// scratch profile with a scripted player, uncapped, and prints its frame times.
     static double bench_run_seconds();
-    /// After a run ends, this long passes before a jump starts the next one.
-    static constexpr double NEXT_RUN_DELAY = 0.9;
 
+    // --- placing ---------------------------------------------------------------------
     /// Places a full-window element: marks it fitted, puts it at the top-left corner, sizes it
     /// to the visible area and adds it above everything placed before. Every window resize
     /// places it again, until it is freed.
@@ -110,11 +165,54 @@ public:
     /// Whether `item` is a fitted element that is still alive.
     bool is_fitted(const plat::CanvasItem* item) const;
 
+    // --- the screen flow ---------------------------------------------------------------
+    /// The black fade around a swap: 0.22 s to black, the swap, 0.35 s back. While a fade
+    /// runs, a new one waits for it (`essential`: a run's end) or is dropped (a player's press).
+    void _transition(std::function<void()> swap, bool essential = false);
+    void _show_splash();
+    /// Fades to the title.
+    void _show_title();
+    /// The title swap: the overlay and the run are freed, the title shown and refreshed.
+    void _do_show_title();
+    /// Fades into a new ordinary run or hunt; ignored while a fade runs.
+    void _start_run(bool hunt = false);
+    /// Fades into the daily challenge; ignored while a fade runs.
+    void _start_daily();
+    void _do_start_run(bool hunt);
+    void _do_start_daily();
+    /// The answer to the run's run_ended.
+    void _on_run_ended(const RunStats& stats);
+    void _do_show_game_over(const RunStats& stats);
+    /// RUN AGAIN from a game-over screen: the daily challenge again after a daily run, else
+    /// an ordinary run (a hunt is never restarted as a hunt).
+    void _restart_run(GameOverScreen& screen);
+    /// Revive after an ad; the completion frees that game-over screen and continues the run.
+    void _revive_run(GameOverScreen& screen);
+    /// Double the run's shards after an ad.
+    void _double_shards(GameOverScreen& screen);
+    /// The share flow, given the run's record and the screen that asked.
+    void _share_run(const RunStats& stats, GameOverScreen& screen);
+
+    // --- the overlay slot -------------------------------------------------------------------
+    /// Holds the screen as the overlay (replacing the one before), places it and fades it in.
+    OverlayScreen* _show_overlay(std::unique_ptr<OverlayScreen> screen);
+    /// BACK from the overlay: the overlay goes; a run still held goes; the title comes back.
+    void _on_overlay_back();
+    void _clear_overlay();
+    /// The streak screen as overlay, with its claim and mercy wiring.
+    void _show_streak();
+
+    // --- dialogs (main_dialogs.cpp) ----------------------------------------------------------
+    void _first_launch_checks();
+    void _name_rite();
+    void _winback_check();
+    void _show_links();
+
 protected:
     void on_ready() override;
     void process(double dt) override;
-    /// After a run: a jump, click or tap starts the next one.
-    void unhandled_input(const plat::InputEvent& e) override;
+    /// Escape and gamepad B: BACK on the topmost dialog or overlay.
+    void input(const plat::InputEvent& e) override;
 
 private:
     struct Fitted {
@@ -124,12 +222,16 @@ private:
     };
     void _start();
     void _on_size_changed();
-    void _show_splash();
-    /// Frees the last run and its result card, then starts a fresh run.
-    void _start_run();
-    void _on_run_ended(const RunStats& stats);
     plat::Rect2 _visible_rect() const;
     void _track_fitted(plat::CanvasItem* item, std::function<void(plat::Rect2)> place);
+    void _on_splash_finished();
+    void _wire_title();
+    /// Frees the run now (its clean-up of pause and time scale cannot touch a later run).
+    void _free_run();
+    void _free_game_over(GameOverScreen& screen);
+    /// A new overlay from a factory of the screens table (nothing when the build has none).
+    void _open(ShellScreens::Make make);
+    bool _back_pressed_on_top();
 
     plat::Platform& platform_;
     std::unique_ptr<ScriptedRun> bench_;      ///< before the profile: it may give it a scratch folder
@@ -137,13 +239,26 @@ private:
     DarkAudio* dark_audio_ = nullptr;  ///< a child node, so its process() runs with the tree
     std::unique_ptr<Viking> viking_;
     std::unique_ptr<Preferences> prefs_;
+    AdProvider* ads_ = nullptr;        ///< a child node: its card draws and counts with the tree
     std::unique_ptr<Globals> globals_;
+    ShellScreens screens_;
+    plat::CanvasLayer* screens_layer_ = nullptr;
     std::vector<Fitted> fitted_;
     Mode mode_ = Mode::Normal;
-    CairnelGame* run_ = nullptr;
-    RunResultCard* card_ = nullptr;
-    double over_t_ = -1.0;  ///< seconds since the run ended; below 0 while none has
-    bool first_run_pending_ = false;
+
+    SplashScreen* splash_ = nullptr;
+    TitleScreen* title_ = nullptr;
+    CairnelGame* game_ = nullptr;
+    OverlayScreen* overlay_ = nullptr;
+    GameOverScreen* game_over_ = nullptr;
+    plat::Control *name_rite_ = nullptr, *winback_ = nullptr, *links_ = nullptr;
+    bool in_daily_ = false;
+    plat::ColorRect* fade_rect_ = nullptr;
+    std::shared_ptr<plat::Tween> fade_;
+    bool fading_ = false;
+    std::function<void()> after_fade_;  ///< a run's end that arrived during a fade
+    bool first_fade_ = true;            ///< the splash's fade runs the first-launch checks
+    bool splash_pending_ = false;       ///< placed on the first frame (see process)
 };
 
 // Sizes an element to a rectangle: a control takes the whole rectangle; a plain 2D node
@@ -165,7 +280,7 @@ T* Main::_fit_screen(std::unique_ptr<T> element) {
     static_assert(std::is_base_of_v<plat::CanvasItem, T>, "a fitted element is drawn");
     T* raw = element.get();
     place_fitted(*raw, _visible_rect());
-    add_child(std::move(element));
+    screens_layer_->add_child(std::move(element));
     _track_fitted(raw, [raw](plat::Rect2 r) { place_fitted(*raw, r); });
     return raw;
 }

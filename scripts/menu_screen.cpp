@@ -41,9 +41,6 @@ void FocusPanel::paint_over(plat::Canvas& canvas) {
 
 template <class Base>
 MenuScreenT<Base>::MenuScreenT(const Globals& g, std::string name) : Base(std::move(name)), g_(g) {
-    // A full-window screen: it fills its parent, or the window when placed at the top.
-    this->set_anchors_preset(plat::Preset::FullRect);
-    this->set_offsets(0, 0, 0, 0);
     this->mouse_filter = plat::MouseFilter::Ignore;  // the backdrop takes the pointer
 }
 

@@ -9,6 +9,12 @@ using plat::Vec2;
 
 RuneDivider::RuneDivider() : Control("RuneDivider") { mouse_filter = plat::MouseFilter::Ignore; }
 
+void RuneDivider::set_compact(bool on) {
+    if (on == compact_) return;
+    compact_ = on;
+    update_minimum_size();
+}
+
 void RuneDivider::paint(plat::Canvas& c) {
     const float w = size().x, y = size().y / 2, cx = w / 2;
     constexpr Color CUT{0.02f, 0.018f, 0.016f, 0.85f};

@@ -1,11 +1,13 @@
 // SaveData: the profile's fields, the save file and the date operations.
 #include "scripts/save_data.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <set>
 
+#include "platform/os/files.hpp"
 #include "platform/os/json_store.hpp"
 #include "platform/os/log.hpp"
 #include "scripts/save_data_util.hpp"
@@ -159,6 +161,13 @@ bool SaveData::save_game() {
     // line and leaves the old file, and the profile stays in memory for the next save.
     bool ok = plat::JsonStore(files_, clock_, std::string(SAVE_FILE)).save(to_save_json());
     if (ok) ++save_count_;
+    if (ok) {
+        save_error_.clear();
+    } else {
+        // Shown to the player in a sentence: "... could not be saved: no space left on device."
+        save_error_ = files_.last_error().empty() ? "the file could not be written" : files_.last_error();
+        if (save_error_[0] >= 'A' && save_error_[0] <= 'Z') save_error_[0] = char(save_error_[0] - 'A' + 'a');
+    }
     mirror_to_web();
     return ok;
 }

@@ -217,6 +217,8 @@ public:
     void load_game();
     /// The whole profile as the save record.
     nlohmann::ordered_json to_save_json() const;
+    /// Why the last save failed ("no space left on device"); empty while saves succeed.
+    const std::string& save_error() const { return save_error_; }
     /// Number of successful saves since construction.
     std::uint64_t save_count() const { return save_count_; }
     /// Today's local DateKey.
@@ -371,6 +373,7 @@ private:
     mutable WebBridge web_;  ///< the page's progress store (does nothing outside a page)
     std::mt19937_64 rng_;
     std::uint64_t save_count_ = 0;
+    std::string save_error_;
     mutable std::optional<std::vector<GameEvent>> calendar_;      ///< read once per program run
     std::optional<std::map<std::string, RuneCode>> rune_codes_;  ///< read on first redeem that finds it
 };

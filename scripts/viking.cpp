@@ -61,6 +61,65 @@ std::string Viking::upper(std::string_view text) {
     return out;
 }
 
+std::string Viking::printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t at = i;
+        const char32_t cp = plat::utf8_next(text, i);
+        const bool control = cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
+        // Marks that steer the direction of text or join glyphs: drawn left to right as we
+        // do, they would show as boxes or reorder nothing.
+        const bool format = cp == 0xAD || (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x2028 && cp <= 0x202E) ||
+                            (cp >= 0x2060 && cp <= 0x206F) || cp == 0xFEFF;
+        if (control || format) continue;
+        if (cp == 0xFFFD) out += "\xEF\xBF\xBD";
+        else out.append(text.substr(at, i - at));
+    }
+    return out;
+}
+
+std::string Viking::fit_name(std::string_view name, const plat::Label& label, float max_w) {
+    return fit_name(name, label.font(), label.font_size(), max_w);
+}
+
+std::string Viking::fit_name(std::string_view name, const plat::Button& button, float max_w) {
+    return fit_name(name, button.font(), button.font_size(), max_w);
+}
+
+std::string Viking::fit_name(std::string_view name, const plat::FontRef& face, float size, float max_w) {
+    std::string s = printable(name);
+    const plat::FontRef font = plat::font_or_default(face);
+    if (!font) return s;
+    if (font->measure(s, size).x <= max_w) return s;
+    static constexpr std::string_view ELLIPSIS = "\u2026";
+    // Cut whole code points from the end until the rest and the ellipsis fit.
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < s.size();) {
+        starts.push_back(i);
+        plat::utf8_next(s, i);
+    }
+    while (!starts.empty()) {
+        s.resize(starts.back());
+        starts.pop_back();
+        if (font->measure(s + std::string(ELLIPSIS), size).x <= max_w) break;
+    }
+    return s + std::string(ELLIPSIS);
+}
+
+void Viking::cover_text(plat::Label& l) {
+    const plat::FontRef face = plat::font_or_default(l.font());
+    const plat::FontRef ui = ui_font();
+    if (!face || !ui || face == ui) return;
+    const std::string& text = l.text();
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t cp = plat::utf8_next(text, i);
+        if (cp == '\n' || cp == ' ' || face->has_glyph(cp)) continue;
+        l.set_font(tracked_font(face->spacing(), ui));
+        return;
+    }
+}
+
 namespace {
 
 std::unique_ptr<plat::Label> label(std::string text, plat::FontRef font, float size, plat::Color color,

@@ -112,6 +112,17 @@ public:
 
     /// Upper case of ASCII and Latin-1 letters; other characters pass unchanged.
     static std::string upper(std::string_view text);
+    /// Text from outside (a player's name) as it can be drawn: control, format and
+    /// direction-override characters dropped, invalid UTF-8 as U+FFFD.
+    static std::string printable(std::string_view text);
+    /// printable(name), cut with an ellipsis so it is at most `max_w` wide in the label's
+    /// face and size.
+    static std::string fit_name(std::string_view name, const plat::Label& label, float max_w);
+    static std::string fit_name(std::string_view name, const plat::Button& button, float max_w);
+    static std::string fit_name(std::string_view name, const plat::FontRef& face, float size, float max_w);
+    /// Gives the label the interface face (tracked as before) when its own face lacks a
+    /// glyph of its text, so a name in any script shows in a face that has most of it.
+    void cover_text(plat::Label& label);
 
     // --- generated textures (made once, shared) ------------------------------------------
     /// Film grain: 128 x 128 grey values filled row by row from a generator seeded with 1337.

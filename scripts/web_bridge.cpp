@@ -23,8 +23,6 @@ std::string WebBridge::run(const std::string& body) {
 }
 
 void WebBridge::game_ready() {
-    if (!host_ || ready_sent_) return;
-    ready_sent_ = true;
     run("var a=window.MorvathAds;if(a&&typeof a.gameReady===\"function\")a.gameReady();");
 }
 
@@ -39,7 +37,10 @@ bool WebBridge::set_reward_callback(std::function<void(bool earned)> on_reward) 
     bool set = host_->set_callback(std::string(REWARD_CB), [fn = std::move(on_reward)](const std::string& args) {
         fn(first_arg_true(args));
     });
-    if (!set) return false;
+    return set && reward_callback_ready();
+}
+
+bool WebBridge::reward_callback_ready() {
     return run("return typeof window[" + lit(REWARD_CB) + "]===\"function\"?\"1\":\"0\";") == YES;
 }
 

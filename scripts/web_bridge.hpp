@@ -27,13 +27,16 @@ public:
     /// Whether the game runs in a page at all.
     bool in_page() const { return host_ != nullptr; }
 
-    /// Calls window.MorvathAds.gameReady() if both exist; only the first call reaches the page.
+    /// Calls window.MorvathAds.gameReady() if both exist. The page is told once per program
+    /// run: the ad provider is the only caller.
     void game_ready();
     /// window.MorvathAds.portal() as text; "" when the object is absent, the answer null or empty.
     std::string portal_name();
     /// Sets window.morvathRewardCb to `on_reward` (called with true when the reward was earned)
     /// and answers whether the page now holds it as a function; false means no portal.
     bool set_reward_callback(std::function<void(bool earned)> on_reward);
+    /// Whether the page still holds the reward callback as a function.
+    bool reward_callback_ready();
     /// Asks the portal for a rewarded ad; the page later calls the reward callback once.
     /// False when nothing reached the page (no page, no portal, a page error).
     bool show_rewarded();
@@ -63,7 +66,6 @@ private:
     void store(std::string_view key, std::string_view json_text);
 
     plat::WebHost* host_ = nullptr;
-    bool ready_sent_ = false;
 };
 
 }  // namespace mirk

@@ -9,7 +9,12 @@
 //     4. pre-draw stages: deferred user-interface layout
 //   host records and draws the tree, then presents.
 //
-// The delta is clamped to MAX_DELTA so a stall never teleports the runner.
+// The delta is clamped to MAX_DELTA so a stall never teleports the runner, and
+// counted in whole ticks of 1/720 s of the accumulated real time: the world
+// stays within half a tick of real time, every frame's delta is a small whole
+// number a run's replay can carry exactly, and fixed steps of 1/30, 1/60,
+// 1/120 or 1/144 s pass unchanged.
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -20,6 +25,8 @@ namespace plat {
 class FrameLoop {
 public:
     static constexpr double MAX_DELTA = 1.0 / 20.0;
+    static constexpr std::int64_t TICKS_PER_SECOND = 720;
+    static constexpr std::int64_t MAX_TICKS = 36;  ///< MAX_DELTA in ticks
     using Stage = std::function<void(double real_dt)>;
 
     explicit FrameLoop(SceneTree& tree) : tree_(tree) {}
@@ -36,6 +43,8 @@ private:
     SceneTree& tree_;
     std::vector<InputEvent> events_, dispatching_;
     std::vector<Stage> late_, pre_draw_;
+    double clock_ = 0.0;       ///< real seconds stepped so far (clamped frames count as clamped)
+    std::int64_t ticks_ = 0;   ///< ticks handed to the tree so far
 };
 
 }  // namespace plat

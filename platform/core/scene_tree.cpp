@@ -46,6 +46,7 @@ void SceneTree::process_node(Node* n, double dt) {
 void SceneTree::advance(double real_dt) {
     if (real_dt < 0) real_dt = 0;
     ++frame_;
+    frame_delta_ = real_dt;
     real_time_ += real_dt;
     const double dt = real_dt * time_scale_;
 

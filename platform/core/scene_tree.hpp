@@ -47,6 +47,8 @@ public:
     /// Real seconds advanced since the tree was made.
     double real_time() const { return real_time_; }
     std::uint64_t frame() const { return frame_; }
+    /// The real delta of the frame being advanced (or of the last one).
+    double frame_delta() const { return frame_delta_; }
 
     // --- input ----------------------------------------------------------------
     InputMap& input_map() { return input_map_; }
@@ -100,6 +102,7 @@ private:
     bool paused_ = false;
     double time_scale_ = 1.0;
     double real_time_ = 0.0;
+    double frame_delta_ = 0.0;
     std::uint64_t frame_ = 0;
     InputMap input_map_;
     InputState input_state_;

@@ -51,7 +51,9 @@ TEST(CodexScreen, TheLinksOpenTheMakersPages) {
     Recording rec;
     plat::Platform p{s.w.tree, s.w.renderer, s.w.display, s.w.clock, s.w.files, s.w.clipboard, rec, s.w.vibration, s.w.app};
     Globals g{p, s.w.save, s.w.audio, s.w.viking};
-    s.screen = s.w.tree.root().emplace_child<CodexScreen>(g);
+    auto codex = std::make_unique<CodexScreen>(g);
+    codex->place(plat::Preset::FullRect);
+    s.screen = s.w.tree.root().add_child(std::move(codex));
     s.frames(1);
     s.click(*s.find<plat::Button>("tiktok:blood_moon_hunt"));
     s.click(*s.find<plat::Button>("instagram:blood_moon_hunt"));

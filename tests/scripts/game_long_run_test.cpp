@@ -120,7 +120,8 @@ TEST_F(LongRun, SeededRunReplaysToTheRecordedHash) {
     EXPECT_EQ(a, b);
     EXPECT_EQ(played_a, played_b);
     std::printf("state hash 0x%016llx after %d frames\n", static_cast<unsigned long long>(a), played_a);
-    // Recorded from this build; a change here means the run's rules or order of draws moved.
+    // Recorded from this build; a change here means the run's rules or order of draws moved
+    // (and RunReplay::RULES goes up with it, so replays of the old rules are refused).
     EXPECT_EQ(a, 0xdf3d9b3d95bd6a71ULL);
 }
 

@@ -87,7 +87,7 @@ TEST(MainBoot, CommandLineSwitchesChooseTheStart) {
         const std::string err = testing::internal::GetCapturedStderr();
 
         EXPECT_EQ(main.save_data().debug_halloween, c.halloween) << label;
-        const bool splash = main.run() != nullptr;  // the normal start opens on a run
+        const bool splash = main.splash() != nullptr;  // the normal start opens on the splash
         if (c.mode_line) {
             EXPECT_EQ(status, 2) << label;
             EXPECT_EQ(err, "mirkhaven: " + std::string(c.mode_line) + " is not available in this build\n") << label;
@@ -100,8 +100,8 @@ TEST(MainBoot, CommandLineSwitchesChooseTheStart) {
             EXPECT_EQ(err, "") << label;
             EXPECT_EQ(main.mode(), mirk::Mode::Normal) << label;
             EXPECT_EQ(boot.host.display().frame_cap(), 60) << label;
-            // The shell's resize hook, and the run's own and its HUD's.
-            EXPECT_EQ(boot.host.display().size_changed.connection_count(), 3u) << label;
+            // The shell's resize hook.
+            EXPECT_EQ(boot.host.display().size_changed.connection_count(), 1u) << label;
             EXPECT_TRUE(splash) << label;
         }
         // The actions are bound in every start, modes included.
@@ -153,7 +153,8 @@ TEST(MainBoot, AResizeReachesFittedScreensOnly) {
     Sheet* fitted = main._fit_screen(std::make_unique<Sheet>());
     EXPECT_EQ(fitted->position, (Vec2{0, 0}));
     EXPECT_EQ(fitted->size, (Vec2{960, 540}));
-    EXPECT_EQ(main.child(main.child_count() - 1), fitted);  // above everything placed before
+    CanvasLayer& screens = main.screens_layer();
+    EXPECT_EQ(screens.child(screens.child_count() - 1), fitted);  // above everything placed before
     Sheet* loose = main.emplace_child<Sheet>();             // added without the mark
     Sheet* gone = main._fit_screen(std::make_unique<Sheet>());
     gone->queue_free();
@@ -193,20 +194,21 @@ TEST(MainBoot, TheProfileIsLoadedFirstAndItsFrameCapApplied) {
     }
 }
 
-TEST(MainBoot, TheNormalStartLeavesTheFieldToARunAlreadyThere) {
+TEST(MainBoot, TheNormalStartLeavesTheWindowToARunAlreadyThere) {
     // A driver that brings its own run controller before the first frame (the page's probes)
-    // keeps the field to itself: the shell holds at most one run.
+    // keeps the window to itself: no splash, no title over its run.
     Boot boot({});
     mirk::Main& main = boot.start();
     auto* own = boot.host.tree().root().emplace_child<mirk::CairnelGame>(main.globals());
     own->debug_start_with_seed(1);
     boot.host.step(3);
     EXPECT_EQ(main.run(), nullptr);
+    EXPECT_EQ(main.splash(), nullptr);
     EXPECT_EQ(boot.host.tree().nodes_in_group(mirk::CairnelGame::GROUP).size(), 1u);
 
     Boot plain({});
     mirk::Main& alone = plain.start();
     plain.host.step();
-    ASSERT_NE(alone.run(), nullptr) << "otherwise the first frame begins a run";
-    EXPECT_EQ(alone.run()->state, mirk::RunState::Playing);
+    EXPECT_NE(alone.splash(), nullptr) << "otherwise the first frame shows the splash";
+    EXPECT_EQ(alone.run(), nullptr);
 }

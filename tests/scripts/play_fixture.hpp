@@ -1,7 +1,8 @@
 #pragma once
 // The whole game on the headless host: Main on a scratch user folder with a
 // manual clock, stepped by the same frame loop as the window, with input
-// pushed as the host would deliver it (events first, then the frame).
+// pushed as the host would deliver it (events first, then the frame). The
+// fixture goes from the splash through the title into a run as a player does.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +18,9 @@
 #include "scripts/main.hpp"
 #include "scripts/player.hpp"
 #include "scripts/save_data.hpp"
+#include "scripts/splash_screen.hpp"
+#include "scripts/title_screen.hpp"
+#include "platform/ui/button.hpp"
 
 namespace mirk::test {
 
@@ -27,16 +31,59 @@ class Play {
 public:
     /// The game started at `cap` frames a second on `profile` (empty: the profile already in
     /// `user_dir`, or a fresh one), in `user_dir` (empty: a scratch folder of its own), in the
-    /// web page `page` when one is given.
+    /// web page `page` when one is given; in a run unless `enter` is false (then on the
+    /// splash's first frame).
     explicit Play(int cap = 60, const std::string& profile = VETERAN, std::filesystem::path user_dir = {},
-                  plat::WebHost* page = nullptr)
+                  plat::WebHost* page = nullptr, bool enter = true)
         : host_(options(cap, user_dir.empty() ? dir_ / "user" : user_dir)) {
         host_.platform().web = page;
         if (!profile.empty()) host_.files().write_user(SAVE_FILE, profile);
         main_ = host_.tree().root().add_child(std::make_unique<Main>(host_.platform()));
         host_.display().set_frame_cap(cap);
         if (cap == 30) main_->save_data().frame_cap_30 = true;
-        host_.step();  // the first frame begins the run
+        host_.step();  // the first frame places the splash
+        if (enter) enter_run();
+    }
+
+    /// From wherever the shell stands (the splash, the title, a first launch's name rite) to a
+    /// run in play with the fade cleared, the way a player goes: a key press skips the
+    /// splash, the name rite is accepted as it stands, then the title's play button.
+    void enter_run() {
+        to_title();
+        main_->title()->play_button().pressed.emit();
+        settle();
+    }
+    /// Skips the splash and waits for the title with its fade cleared, the first-launch
+    /// dialogs answered.
+    void to_title(bool answer_dialogs = true) {
+        if (main_->splash()) {
+            for (int i = 0; i < 30 && main_->splash()->clock() < SplashScreen::SKIP_GRACE; ++i) step();
+            key(plat::Key::Return);
+            step();
+            key(plat::Key::Return, false);
+            for (int i = 0; i < 120 && (main_->splash() || main_->fading() || !main_->title()); ++i) step();
+        }
+        if (!answer_dialogs) return settle();
+        if (plat::Control* rite = main_->name_rite()) {
+            if (plat::Button* accept = find_button(*rite, "I AM ")) accept->pressed.emit();
+            step();
+        }
+        if (plat::Control* winback = main_->winback_dialog()) {
+            if (plat::Button* ok = find_button(*winback, "I WILL NOT WANDER AGAIN")) ok->pressed.emit();
+            step();
+        }
+        settle();
+    }
+    /// Steps until no fade is under way.
+    void settle() {
+        for (int i = 0; i < 120 && main_->fading(); ++i) step();
+    }
+    /// The first button under `root` whose text begins with `prefix`.
+    static plat::Button* find_button(plat::Node& root, std::string_view prefix) {
+        if (auto* b = dynamic_cast<plat::Button*>(&root); b && b->text().starts_with(prefix)) return b;
+        for (std::size_t i = 0; i < root.child_count(); ++i)
+            if (plat::Button* b = find_button(*root.child(i), prefix)) return b;
+        return nullptr;
     }
 
     plat::HeadlessHost& host() { return host_; }

@@ -189,7 +189,7 @@ TEST(PlayPause, PausesInEveryStateAndThePressThatResumesDoesNothingElse) {
         {"in a held jump", [](Play& p) { p.key(Key::Space); p.step(3); }, RunState::Playing},
         {"caught, during the catch", [](Play& p) { p.run().invuln = 0; p.run().stumbles = 2; p.run().debug_hit(); p.step(3); },
          RunState::Playing},
-        {"after the run ended", [](Play& p) { p.run().game_over(); p.step(3); }, RunState::Over},
+        // After the run ended the game-over screen takes the pause keys (main_flow_test.cpp).
     };
     for (const State& st : states) {
         for (const Resume& r : resume_cases()) {

@@ -8,6 +8,7 @@
 #include "platform/gfx/gl_fixture.hpp"
 #include "play_fixture.hpp"
 #include "scripts/game_autopilot.hpp"
+#include "scripts/game_over_screen.hpp"
 
 namespace mirk::test {
 namespace {
@@ -95,12 +96,13 @@ TEST_F(GLPlayLook, KeyMomentsOfARun) {
     p.step(20);
     ASSERT_TRUE(g.catching());
     shoot(p, "07-catch");
-    for (int i = 0; i < 200 && !p.main().next_run_ready(); ++i) p.step();
-    p.step(30);
-    shoot(p, "08-caught-card");
+    for (int i = 0; i < 200 && !p.main().game_over(); ++i) p.step();
+    p.settle();
+    p.step(40);
+    shoot(p, "08-game-over");
 
-    p.key(plat::Key::Space);
-    p.step(2);
+    p.main().game_over()->restart_button().pressed.emit();
+    p.settle();
     CairnelGame& h = p.run();
     ASSERT_EQ(h.state, RunState::Playing);
     h.start_hunt();

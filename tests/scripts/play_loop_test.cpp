@@ -1,4 +1,4 @@
-// The game as a session: the window opens on a run, a jump after the catch
+// The game as a session: the title starts a run, RUN AGAIN after the catch
 // starts a fresh one, progress carries over to the next session, no pause
 // outlives its run, and the run is heard.
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include "play_fixture.hpp"
 #include "scripts/dark_audio.hpp"
 #include "scripts/game_autopilot.hpp"
+#include "scripts/game_over_screen.hpp"
 
 namespace mirk::test {
 namespace {
@@ -25,48 +26,53 @@ void end_run(Play& p) {
     p.step();
 }
 
-TEST(PlayLoop, AJumpAfterTheCatchStartsAFreshRun) {
+TEST(PlayLoop, RunAgainOnTheGameOverScreenStartsAFreshRun) {
     struct Case {
         const char* what;
-        InputEvent press;
+        bool pointer;  ///< pressed on the button, else with keys once it has the focus
+        InputEvent down, up;
+    };
+    const auto at_button = [](Play& p, bool down) -> InputEvent {
+        const plat::Vec2 c = p.main().game_over()->restart_button().global_rect().center();
+        return InputEvent::mouse_button(plat::MouseButton::Left, down, c);
     };
     const Case cases[] = {
-        {"Space", InputEvent::key_event(Key::Space, true)},
-        {"pad A", InputEvent::pad(plat::PadButton::A, true)},
-        {"a click", InputEvent::mouse_button(plat::MouseButton::Left, true, {600, 300})},
-        {"a tap", InputEvent::touch(T::TouchDown, 0, {600, 300})},
+        {"Space", false, InputEvent::key_event(Key::Space, true), InputEvent::key_event(Key::Space, false)},
+        {"Enter", false, InputEvent::key_event(Key::Return, true), InputEvent::key_event(Key::Return, false)},
+        {"pad A", false, InputEvent::pad(plat::PadButton::A, true), InputEvent::pad(plat::PadButton::A, false)},
+        {"a click", true, {}, {}},
     };
     for (const Case& c : cases) {
         Play p(60, "");  // a brand-new player
-        p.step();
         CairnelGame& first = p.run();
-        ASSERT_EQ(first.state, RunState::Playing) << "the window opens on a run";
+        ASSERT_EQ(first.state, RunState::Playing) << "the title's play button starts a run";
         EXPECT_TRUE(first.tutorial_active()) << "a first run teaches";
         p.step(30);
         end_run(p);
         std::weak_ptr<const void> first_life = first.life();
 
-        p.push(c.press);
-        p.step();
-        EXPECT_EQ(&p.run(), &first) << c.what << ": a press right at the catch does not skip the result";
-        EXPECT_FALSE(p.main().next_run_ready());
-        ASSERT_NE(p.main().find_child("RunResultCard"), nullptr) << "the result is shown";
+        // A jump pressed right at the catch does not skip the result.
+        p.tap_key(Key::Space);
+        p.settle();
+        ASSERT_NE(p.main().game_over(), nullptr) << "the game-over screen follows the fade";
+        p.tap_key(Key::Space);
+        EXPECT_EQ(&p.run(), &first) << c.what;
+        EXPECT_NE(p.main().game_over(), nullptr);
 
-        for (int i = 0; i < 120 && !p.main().next_run_ready(); ++i) p.step();
-        ASSERT_TRUE(p.main().next_run_ready());
-        EXPECT_NEAR(double(p.host().frames()), 1 + 31 + 1 + Main::NEXT_RUN_DELAY * 60, 3);
-        p.key(Key::Down);  // not a jump
+        p.step(int(GameOverScreen::KEYS_AFTER * 60) + 2);
+        p.push(c.pointer ? at_button(p, true) : c.down);
         p.step();
-        EXPECT_FALSE(first_life.expired()) << c.what;
-
-        p.push(c.press);
+        p.push(c.pointer ? at_button(p, false) : c.up);
         p.step();
+        EXPECT_TRUE(p.main().fading()) << c.what << ": RUN AGAIN fades into the next run";
+        p.settle();
         EXPECT_TRUE(first_life.expired()) << c.what << ": the old run is freed";
         CairnelGame& next = p.run();
         EXPECT_EQ(next.state, RunState::Playing) << c.what;
         EXPECT_FALSE(next.tutorial_active()) << "the tutorial does not come back";
         EXPECT_TRUE(next.player->grounded) << c.what << ": the press that starts a run does not jump";
-        EXPECT_EQ(p.main().find_child("RunResultCard"), nullptr);
+        EXPECT_EQ(p.main().game_over(), nullptr);
+        EXPECT_EQ(p.main().find_child("GameOverScreen"), nullptr);
         EXPECT_FALSE(next.paused());
     }
 }
@@ -109,7 +115,8 @@ TEST(PlayLoop, NoPauseOutlivesItsRun) {
         end_run(p);
         p.tap_key(Key::Escape);
         ASSERT_TRUE(p.tree().paused());
-        p.main().remove_child(&p.run());
+        p.main()._do_show_title();
+        EXPECT_EQ(p.main().run(), nullptr);
         EXPECT_FALSE(p.tree().paused());
     }
     {

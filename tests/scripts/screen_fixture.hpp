@@ -70,7 +70,9 @@ struct ScreenWorld {
     /// Places a new screen over the window and lays it out.
     template <class... A>
     Screen& open(A&&... args) {
-        screen = w.tree.root().template emplace_child<Screen>(w.globals, std::forward<A>(args)...);
+        auto s = std::make_unique<Screen>(w.globals, std::forward<A>(args)...);
+        s->place(plat::Preset::FullRect);  // over the whole window, as the shell places it
+        screen = w.tree.root().add_child(std::move(s));
         frames(1);
         return *screen;
     }

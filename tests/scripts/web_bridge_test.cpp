@@ -168,13 +168,14 @@ TEST(WebBridge, PageAnswers) {
     EXPECT_EQ(bridge.portal_name(), "");
 }
 
-TEST(WebBridge, GameReadyOnlyOnce) {
+// Once per program run is the ad provider's rule (ad_provider_test.cpp): the bridge sends
+// every call it gets.
+TEST(WebBridge, GameReadyCallsThePagesHookWhenItExists) {
     FakePage page;
     WebBridge bridge(&page);
     bridge.game_ready();
-    bridge.game_ready();
     ASSERT_EQ(page.scripts.size(), 1u);
-    EXPECT_NE(page.scripts[0].code.find("gameReady()"), std::string::npos);
+    EXPECT_NE(page.scripts[0].code.find("a.gameReady()"), std::string::npos);
 }
 
 TEST(WebBridge, RewardCallbackCarriesTheEarnedFlag) {

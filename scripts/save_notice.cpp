@@ -1,0 +1,38 @@
+#include "scripts/save_notice.hpp"
+
+#include "platform/ui/label.hpp"
+#include "scripts/save_data.hpp"
+#include "scripts/viking.hpp"
+
+namespace mirk {
+
+SaveNotice::SaveNotice(const Globals& g) : PanelContainer("SaveNotice"), g_(g) {
+    plat::PanelStyle s = Viking::card_style();
+    s.border = Viking::BLOOD;
+    s.set_margins(14, 8);
+    set_style(s);
+    mouse_filter = plat::MouseFilter::Ignore;
+    place(plat::Preset::CenterBottom, {0, 0}, {0, 14});
+    set_grow(plat::Grow::Both, plat::Grow::Begin);
+    label_ = add_child(g.viking.body_label("", 14, Viking::INK));
+    label_->set_autowrap(true);
+    label_->set_custom_minimum_size({560, 0});
+    visible = false;
+    refresh();
+}
+
+std::string SaveNotice::text_for(const std::string& reason) {
+    return "Your progress could not be saved: " + reason + ". It is kept and saved again when possible.";
+}
+
+void SaveNotice::refresh() {
+    const std::string& reason = g_.save_data.save_error();
+    if (reason == reason_ && visible == !reason.empty()) return;
+    reason_ = reason;
+    visible = !reason.empty();
+    if (visible) label_->set_text(text_for(reason));
+}
+
+void SaveNotice::process(double) { refresh(); }
+
+}  // namespace mirk
