@@ -128,6 +128,25 @@ TEST(ScreensFlow, APurchaseInTheStoreFromTheGameOverScreenThenBackToTheTitle) {
     EXPECT_TRUE(g.main().title()->visible);
 }
 
+// TITLE starts its fade; STORE pressed during it frees the game-over screen: the fade's swap
+// must not touch that screen again (the sanitizer build catches a use after free).
+TEST(ScreensFlow, StoreDuringTheTitlesFadeFromTheGameOverScreen) {
+    Game g;
+    g.enter_run();
+    g.run().game_over();
+    for (int i = 0; i < 120 && !g.main().game_over(); ++i) g.step();
+    g.settle();
+    GameOverScreen* over = g.main().game_over();
+    ASSERT_NE(over, nullptr);
+    over->title_button().pressed.emit();
+    ASSERT_TRUE(g.main().fading());
+    over->store_button().pressed.emit();
+    g.step(60);
+    g.settle();
+    EXPECT_TRUE(g.main().title()->visible);
+    EXPECT_EQ(g.main().game_over(), nullptr);
+}
+
 // A missed day: FORGIVE by the ad, the simulated ad card, its completion mends the streak,
 // CLAIM pays the day; BACK then refreshes the title's mark.
 TEST(ScreensFlow, AStreakMendedAfterTheAdCardThenClaimed) {
