@@ -140,6 +140,12 @@ void Canvas::draw_shader_rect(const ShaderMaterial& m, Rect2 r, Color c) {
     cmd.rect = r;
 }
 
+void Canvas::draw_view3d(const Scene3D& scene, Rect2 r, Color modulate) {
+    DrawCmd& cmd = push(DrawKind::View3D, modulate);
+    cmd.scene3d = &scene;
+    cmd.rect = r;
+}
+
 void Canvas::push_clip(Rect2 r) {
     DrawCmd& cmd = push(DrawKind::ClipPush, Color::white());
     cmd.rect = r;

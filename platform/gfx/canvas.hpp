@@ -17,6 +17,7 @@
 namespace plat {
 
 class ShaderMaterial;
+class Scene3D;
 
 /// A flat panel style: face, border, corner radius, inner margins and an outer shadow.
 struct PanelStyle {
@@ -48,6 +49,7 @@ enum class DrawKind : std::uint8_t {
     Texture,     ///< texture into rect with uv, color as modulate; `tile` repeats at texture size
     Text,        ///< font, size, text[first, first+count) at baseline origin rect.position, color
     Shader,      ///< rect painted by material
+    View3D,      ///< scene3d drawn into rect at the rect's device size, color as modulate
     ClipPush,    ///< clip to rect (axis-aligned after the transform) until the matching ClipPop
     ClipPop,
 };
@@ -69,6 +71,7 @@ struct DrawCmd {
     const Texture* normal_map = nullptr; ///< for lit sprites
     const Font* font = nullptr;
     const ShaderMaterial* material = nullptr;
+    const Scene3D* scene3d = nullptr;
 };
 
 class Canvas {
@@ -101,6 +104,8 @@ public:
     /// Text with its baseline starting at `baseline`.
     void draw_text(const Font& f, Vec2 baseline, std::string_view utf8, float size, Color c);
     void draw_shader_rect(const ShaderMaterial& m, Rect2 r, Color c = Color::white());
+    /// A 3D scene rendered into r (the scene must live until the frame is drawn).
+    void draw_view3d(const Scene3D& scene, Rect2 r, Color modulate = Color::white());
     void push_clip(Rect2 r);
     void pop_clip();
 

@@ -6,6 +6,7 @@
 
 #include "platform/gfx/gl/gl_api.hpp"
 #include "platform/gfx/gl/gl_programs.hpp"
+#include "platform/gfx/gl/gl_view3d.hpp"
 #include "platform/gfx/shader.hpp"
 #include "platform/gfx/shadow_map.hpp"
 #include "platform/gfx/tessellate.hpp"
@@ -91,6 +92,7 @@ struct GlRenderer::Impl {
     std::vector<Scissor> clip_stack;
     std::vector<const Texture*> atlases;
     Target scene, gbuf, lightbuf;
+    gl::View3DPass view3d;
     RenderStats stats;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     std::optional<double> time_override;
@@ -107,7 +109,7 @@ struct GlRenderer::Impl {
     bool lit_pass = false;
     Transform2D light_xf;
 
-    explicit Impl(GlRendererOptions o) : options(std::move(o)) {}
+    explicit Impl(GlRendererOptions o) : options(std::move(o)), view3d(options.software_view_samples) {}
 
     ~Impl() {
         if (!ok) return;
@@ -508,6 +510,7 @@ struct GlRenderer::Impl {
                     break;
                 case DrawKind::Text: draw_text(cv, cmd, xf, c); break;
                 case DrawKind::Shader: draw_shader_rect(cmd, c); break;
+                case DrawKind::View3D: draw_view3d(cmd, xf, c); break;
                 case DrawKind::ClipPush:
                     clip_stack.push_back(clip);
                     set_clip(scissor_of(cmd.rect, xf));
@@ -576,6 +579,41 @@ struct GlRenderer::Impl {
         apply_scissor(clip);
         upload_and_draw();
         state = {};  // the next primitive starts a fresh batch
+    }
+
+    // A 3D view: the scene into its own target at the rect's device size, then that image
+    // into the frame like a sprite. A view wholly outside the clip is not rendered at all.
+    void draw_view3d(const DrawCmd& cmd, const Transform2D& xf, Color c) {
+        if (!cmd.scene3d) return;
+        const Scissor on_frame = scissor_of(cmd.rect, xf);
+        if (on_frame.w <= 0 || on_frame.h <= 0) return;
+        const float px = fit.scale * xf.scale_factor();
+        const int w = int(std::lround(cmd.rect.size.x * px)), h = int(std::lround(cmd.rect.size.y * px));
+        if (w <= 0 || h <= 0) return;
+        flush();
+        const gl::View3DPass::Image img = view3d.render(*cmd.scene3d, w, h, stats);
+        glBindFramebuffer(GL_FRAMEBUFFER, lit_pass ? gbuf.fbo : target_fbo);
+        glViewport(viewport.x, viewport.y, viewport.w, viewport.h);
+        glEnable(GL_SCISSOR_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        state = {};
+        if (!img.texture || img.w <= 0 || img.h <= 0) return;
+        const gl::Program& p = lit_pass ? sprite_lit : sprite;
+        glUseProgram(p.id);
+        set_common_uniforms(p);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, img.texture);
+        glUniform1i(p.tex, 0);
+        if (lit_pass) glUniform1f(p.lit, cmd.lit ? 1.0f : 0.0f);
+        // Only the part that holds the picture; the target's rows run bottom to top.
+        const float fw = float(img.width), fh = float(img.height);
+        const Rect2 part{cmd.rect.position.x + cmd.rect.size.x * float(img.x) / fw,
+                         cmd.rect.position.y + cmd.rect.size.y * float(img.height - img.y - img.h) / fh,
+                         cmd.rect.size.x * float(img.w) / fw, cmd.rect.size.y * float(img.h) / fh};
+        tess.quad(part, {float(img.x) / fw, float(img.y + img.h) / fh, float(img.w) / fw, -float(img.h) / fh}, c);
+        apply_scissor(clip);
+        upload_and_draw();
     }
 
     const gl::Program* shader_program(const Shader& sh) {

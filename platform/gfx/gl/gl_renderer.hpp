@@ -17,6 +17,9 @@ namespace plat {
 struct GlRendererOptions {
     /// The lit-sprite light shader; when missing, a built-in one lights without normal maps.
     std::string sprite_shader_path = std::string(MK_SOURCE_DIR) + "/shaders/sprite_normal.glsl";
+    /// Samples per pixel at most for 3D views on a software rasteriser (llvmpipe, softpipe,
+    /// SwiftShader), where multisampling costs about as much again per sample: none by default.
+    int software_view_samples = 1;
 };
 
 class GlRenderer : public Renderer {

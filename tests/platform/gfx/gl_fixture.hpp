@@ -4,6 +4,8 @@
 // Painter items, images read back and kept as PNGs under build/test-shots/gfx/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 
@@ -38,6 +40,30 @@ inline Color mean(const Image& img, int x0, int y0, int w, int h) {
         }
     double n = double(w) * h;
     return {float(r / n), float(g / n), float(b / n), float(a / n)};
+}
+
+/// How far one picture is from another of the same size (a reference).
+struct Difference {
+    double mean = 0;             ///< mean absolute difference over every channel, 0..1
+    double far_off = 0;          ///< share of pixels with a channel off by more than the threshold
+    std::size_t far_pixels = 0;  ///< their number
+};
+
+inline Difference compare(const Image& a, const Image& b, double far_threshold) {
+    if (a.width != b.width || a.height != b.height) return {1, 1, std::size_t(-1)};
+    Difference d;
+    double sum = 0;
+    const std::size_t n = std::size_t(a.width) * a.height;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            Color p = a.color_at(x, y), q = b.color_at(x, y);
+            double dr = std::fabs(p.r - q.r), dg = std::fabs(p.g - q.g), db = std::fabs(p.b - q.b);
+            sum += dr + dg + db;
+            d.far_pixels += std::max({dr, dg, db}) > far_threshold;
+        }
+    d.mean = sum / (3.0 * double(n));
+    d.far_off = double(d.far_pixels) / double(n);
+    return d;
 }
 
 inline void expect_near(Color got, Color want, float tol, const std::string& what) {
