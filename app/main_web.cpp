@@ -7,6 +7,7 @@
 //                                      files, K steps per page frame, compared with the
 //                                      desktop's mirkhaven_probe
 //   ?probes=1                          the page bridge and the page's input seen from the game
+//   ?screens=1                         the game with its between-runs screens announced
 //   ?link=BASE                         the shard link screen talking to the service at BASE
 #include <cstdlib>
 #include <memory>
@@ -50,6 +51,8 @@ int main() {
         plat::run_page_host(std::move(options), [base = link[0]](plat::Platform& platform) {
             mirk::start_link_probe(platform, base);
         });
+    } else if (!plat::page_query("screens").empty()) {
+        plat::run_page_host(std::move(options), [](plat::Platform& platform) { mirk::start_screens_probe(platform); });
     } else if (!plat::page_query("probes").empty()) {
         plat::run_page_host(std::move(options), [](plat::Platform& platform) { mirk::start_page_probes(platform); });
     } else {

@@ -88,7 +88,14 @@ void gl_frames(const char* what, plat::SdlGlWindow& window, plat::GlRenderer& re
     plat::Scroll* scroll = sw.template find<plat::Scroll>("Scroll");
     const plat::ViewportFit fit = plat::ViewportFit::fit(window.drawable_size());
     plat::FrameRecording rec;
-    for (bool moving : {false, true}) {
+    plat::Control* showcase = sw.template find<plat::Control>("Showcase3D");
+    enum Mode { Still, Moving, StillNoShowcase };
+    for (Mode mode : {Still, Moving, StillNoShowcase}) {
+        const bool moving = mode == Moving;
+        if (mode == StillNoShowcase) {
+            if (!showcase) break;
+            showcase->visible = false;
+        }
         std::vector<double> ms;
         std::size_t calls = 0, frames = 0;
         for (int f = 0; f < 500; ++f) {
@@ -111,7 +118,7 @@ void gl_frames(const char* what, plat::SdlGlWindow& window, plat::GlRenderer& re
         const Figures fig = figures(ms);
         std::printf("screens %s gl 960x540 %s (LP_NUM_THREADS=%s, %u cores): median %.2f ms  p99 %.2f ms "
                     "(budget < 6 ms median); %.1f draw calls, %zu commands\n",
-                    what, moving ? "scrolling" : "still", threads ? threads : "default",
+                    what, moving ? "scrolling" : mode == Still ? "still" : "still, showcase hidden", threads ? threads : "default",
                     std::thread::hardware_concurrency(), fig.median, fig.p99, double(calls) / double(frames),
                     rec.command_count());
     }

@@ -185,6 +185,7 @@ void SettingsScreen::add_keys_section() {
         name->set_custom_minimum_size({80, 0});
         name->v_align = plat::VAlign::Center;
         auto* keys = row->add_child(g_.viking.make_label("", 16, Viking::GOLD));
+        keys->set_name("keys:" + std::string(action));
         keys->set_h_size_flags(plat::SIZE_EXPAND_FILL);
         keys->v_align = plat::VAlign::Center;
         keys_[std::string(action)] = keys;
@@ -195,6 +196,7 @@ void SettingsScreen::add_keys_section() {
         add_buttons_[std::string(action)] = add;
     }
     keys_result_ = wrapped(box->add_child(g_.viking.body_label("", 14, Viking::BONE_DIM)));
+    keys_result_->set_name("keys_result");
     keys_result_->set_custom_minimum_size({0, 20});
     auto reset_row = std::make_unique<plat::Center>();
     auto* reset = reset_row->add_child(g_.viking.make_button("RESET KEYS TO DEFAULTS", Viking::IRON_LT));

@@ -9,7 +9,6 @@
 #include "scripts/game.hpp"
 #include "scripts/rune_divider.hpp"
 #include "scripts/save_data.hpp"
-#include "scripts/showcase_palettes.hpp"
 #include "scripts/store_products.hpp"
 #include "scripts/viking.hpp"
 
@@ -40,6 +39,7 @@ void StoreScreen::build_frame() {
     add_header(*outer_, "The Hoard: Store");
     balance_ = outer_->add_child(g_.viking.tracked_label("", 15, Viking::GOLD, 0.1f));
     status_ = outer_->add_child(g_.viking.body_label("", 14, g_.viking.acc_bright()));
+    status_->set_name("status");
     status_->set_custom_minimum_size({0, 18});
     outer_->add_child(Viking::divider());
     auto [scroll, column] = add_scroll_column(*outer_, CARD_GAP);
@@ -312,7 +312,8 @@ void StoreScreen::add_skin_card(const SkinCard& c) {
     auto* row = card->emplace_child<plat::HBox>();
     row->set_separation(16);
 
-    const plat::Color swatch = c.kind == SkinKind::Raven ? raven_palette(c.id).body : walker_palette(c.id).cloak;
+    const plat::Color swatch = c.kind == SkinKind::Raven ? Showcase3D::raven_palette(c.id).body
+                                                         : Showcase3D::walker_palette(c.id).cloak;
     auto* holder = row->emplace_child<plat::Center>();
     auto* chip = holder->emplace_child<plat::Panel>();
     chip->style.face = swatch.with_alpha(1);

@@ -15,13 +15,12 @@
 
 #include "scripts/menu_screen.hpp"
 #include "scripts/op_result.hpp"
-#include "scripts/skin_showcase_2d.hpp"
+#include "scripts/showcase_3d.hpp"
 
 namespace mirk {
 
-/// The widget in the showcase's place: the 2D stand-in until the 3D showcase replaces it
-/// (a class with the same constructor, set_walker_skin and set_raven_skin).
-using StoreShowcase = SkinShowcase2D;
+/// The widget in the showcase's place at the top of the column.
+using StoreShowcase = Showcase3D;
 
 class StoreScreen : public MenuScreen {
 public:

@@ -370,14 +370,6 @@ const plat::TextureRef& Viking::glow_texture() {
     return glow_;
 }
 
-const plat::TextureRef& Viking::packaged_texture(std::string_view path) {
-    if (auto it = packaged_.find(path); it != packaged_.end()) return it->second;
-    plat::TextureRef tex;
-    if (auto found = platform_.files.find_package(path)) tex = plat::Texture::load(found->string());
-    if (!tex) std::fprintf(stderr, "mirkhaven: image %.*s not found\n", int(path.size()), path.data());
-    return packaged_.emplace(std::string(path), std::move(tex)).first->second;
-}
-
 // --- sprite lighting -----------------------------------------------------------------------------
 
 plat::ShaderMaterialRef Viking::normal_sprite_material(const plat::TextureRef& normal_map) {

@@ -135,10 +135,6 @@ public:
     static plat::Image make_vignette_image();
     static plat::Image make_glow_image();
 
-    /// A packaged image ("assets/sprites/out/raven-up.png"), loaded on first use and shared;
-    /// null when the file is missing or unreadable (one stderr line, once).
-    const plat::TextureRef& packaged_texture(std::string_view path);
-
     // --- sprite lighting -------------------------------------------------------------------
     /// A new material for a sprite lit through `normal_map` by the run's point lights: the
     /// shared sprite shader with its parameter "normal_tex". Without a normal map or without
@@ -163,7 +159,6 @@ private:
     // Keyed by (spacing, base face); the value keeps the base alive so its address stays unique.
     std::map<std::pair<float, const plat::Font*>, std::pair<plat::FontRef, plat::FontRef>> tracked_;
     plat::TextureRef noise_, vignette_, glow_;
-    std::map<std::string, plat::TextureRef, std::less<>> packaged_;
     bool sprite_shader_tried_ = false;
     plat::ShaderRef sprite_shader_;
 };

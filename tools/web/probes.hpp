@@ -20,6 +20,7 @@
 // prints every pointer, focus and visibility event as the game receives it
 // ("input touch-drag 0 at 480,300 by 0,-40", positions in logical units).
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "platform/core/node.hpp"
@@ -30,6 +31,7 @@ namespace plat { struct Platform; }
 namespace mirk {
 
 class CairnelGame;
+class OverlayScreen;
 class Main;
 class ShardLinkScreen;
 
@@ -122,5 +124,35 @@ void start_link_probe(plat::Platform& platform, std::string base);
 void start_run_probe(plat::Platform& platform, std::int64_t seed, int frames);
 /// Builds the game's root and a RunWatch beside it.
 void start_run_watch(plat::Platform& platform, std::int64_t seed);
+
+/// The between-runs screens in the page, opened by the page test's own clicks and keys on the
+/// real title: the first-launch dialogs are answered and the title's MORE panel opened, then it
+/// prints "screens: title" with "screens: keys jump=... slide=... pause=..." (the bindings as
+/// loaded), and "screens: button TEXT at X,Y" for each button of the title (logical units,
+/// the middle of the button); when an overlay opens, "screens: open NAME", then "screens: at
+/// NAME X,Y" for each named control whenever it comes into view or moves; "screens: text
+/// NAME=TEXT" whenever a named line of the overlay (result, status, keys:*) changes;
+/// "screens: closed" when it goes.
+class ScreensProbe : public plat::Node {
+public:
+    explicit ScreensProbe(Main& main);
+
+protected:
+    void process(double delta) override;
+
+private:
+    void announce_title();
+    void announce_overlay();
+    void watch_places();
+    void watch_texts();
+
+    Main& main_;
+    bool title_told_ = false, more_opened_ = false;
+    OverlayScreen* told_ = nullptr;
+    std::map<std::string, std::string> texts_, places_;
+};
+
+/// Builds the game's root and a ScreensProbe beside it.
+void start_screens_probe(plat::Platform& platform);
 
 }  // namespace mirk
