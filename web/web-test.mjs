@@ -409,7 +409,8 @@ await check('the between-runs screens in the page: opened by clicks on the title
   const waitAfter = (from, pattern, timeout = 10000) => page.waitForFunction((n, p) =>
     (window.mkLines || []).slice(n).find((l) => new RegExp(p).test(l)), { timeout }, from, pattern.source).then((h) => h.jsonValue());
   const open = async (button, name) => {
-    const xy = await at(new RegExp('^screens: button ' + button.replace(/[()!']/g, '.') + ' at '));
+    // A button with the attention mark reads "STREAK (!)".
+    const xy = await at(new RegExp('^screens: button ' + button.replace(/[.*+?^${}()|[\]\\]/g, '\\$&') + '( \\(!\\))? at '));
     expect(xy, 'the title shows no ' + button);
     const n = await lineCount();
     await page.mouse.click(xy[0], xy[1]);
