@@ -5,7 +5,10 @@
 //
 // Runs, each on a scratch data folder: the SDL window on the offscreen EGL
 // driver (llvmpipe) with the driver's default thread count, with
-// LP_NUM_THREADS=4 and 2, then the headless host (null renderer).
+// LP_NUM_THREADS=4 and 2, the same two at twice the device pixels
+// (MK_WINDOW_SCALE=2, a high-density screen), then the headless host (null
+// renderer). The game's line has the frame times, the overdraw (pixels written
+// per frame pixel) and the full-screen passes.
 //
 //   bench_play [seconds=60] [path/to/mirkhaven]
 #include <sys/resource.h>
@@ -34,6 +37,7 @@ struct Setting {
     const char* name;
     bool headless;
     const char* lp_threads;  ///< null: the driver's default
+    const char* window_scale = "1";  ///< device pixels per logical pixel
 };
 
 Child run(const fs::path& binary, const Setting& s, const std::string& seconds) {
@@ -55,6 +59,7 @@ Child run(const fs::path& binary, const Setting& s, const std::string& seconds) 
         if (have_dir) ::setenv("XDG_DATA_HOME", tmpl, 1);
         if (s.headless) ::setenv("MK_HEADLESS", "1", 1);
         else ::unsetenv("MK_HEADLESS");
+        ::setenv("MK_WINDOW_SCALE", s.window_scale, 1);
         if (s.lp_threads) ::setenv("LP_NUM_THREADS", s.lp_threads, 1);
         else ::unsetenv("LP_NUM_THREADS");
         ::execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
@@ -106,6 +111,8 @@ int main(int argc, char** argv) {
         {"window, llvmpipe, default threads", false, nullptr},
         {"window, llvmpipe, LP_NUM_THREADS=4", false, "4"},
         {"window, llvmpipe, LP_NUM_THREADS=2", false, "2"},
+        {"window at 2 device pixels a pixel (1920 x 1080), LP_NUM_THREADS=4", false, "4", "2"},
+        {"window at 2 device pixels a pixel (1920 x 1080), LP_NUM_THREADS=2", false, "2", "2"},
         {"headless host", true, nullptr},
     };
     int failed = 0;

@@ -1,8 +1,16 @@
 // The mound and the heads-up display of a busy moment of a run, frame after
-// frame: drawn by the GL backend at 960 x 540 (llvmpipe headless: run with
-// SDL_VIDEODRIVER=offscreen; LP_NUM_THREADS picks the render threads), and the
-// same frame only recorded for the null backend. Prints median and 99th
-// percentile frame times, draw calls and commands per frame.
+// frame: drawn by the GL backend (llvmpipe headless: run with
+// SDL_VIDEODRIVER=offscreen) at 1 and 2 device pixels per logical pixel, with
+// 4 and 2 llvmpipe threads (one child process each, as llvmpipe reads
+// LP_NUM_THREADS once; a set LP_NUM_THREADS runs only that), and the same frame
+// only recorded for the null backend; then the title and game-over screens of
+// the whole game. Prints median and 99th percentile frame times, processor
+// time, the pixels written (overdraw), full-screen passes, draw calls and
+// commands per frame.
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,11 +20,19 @@
 #include <vector>
 
 #include "platform/gfx/frame_recording.hpp"
+#include "platform/gfx/gl/gl_api.hpp"
+#include "platform/os/headless_host.hpp"
+#include "platform/ui/button.hpp"
 #include "platform/gfx/gl/gl_renderer.hpp"
 #include "platform/sdl/sdl_gl_window.hpp"
 #include "platform/ui/gui.hpp"
 #include "scripts/background.hpp"
+#include "scripts/game.hpp"
+#include "scripts/game_over_screen.hpp"
 #include "scripts/hud.hpp"
+#include "scripts/main.hpp"
+#include "scripts/splash_screen.hpp"
+#include "scripts/title_screen.hpp"
 #include "scripts/present_fixture.hpp"
 
 namespace {
@@ -98,15 +114,24 @@ void null_frames() {
                 all_f.p99_ms);
 }
 
+// Processor time of the whole process (every llvmpipe thread included), in ms.
+double cpu_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+}
+
 // `lit` false draws the same frame with the world layer unshaded, to show what the
 // lighting itself costs.
-void gl_frames(plat::SdlGlWindow& window, plat::GlRenderer& renderer, bool lit) {
+void gl_frames(plat::SdlGlWindow& window, plat::GlRenderer& renderer, bool lit, int scale) {
     BusyMoment m(lit);
     plat::FrameRecording rec;
     const plat::ViewportFit fit = plat::ViewportFit::fit(window.drawable_size());
     std::vector<double> ms;
-    std::size_t draw_calls = 0, lights = 0, frames = 0;
+    std::size_t draw_calls = 0, lights = 0, frames = 0, passes = 0;
+    double overdraw = 0, max_overdraw = 0, blended = 0, opaque = 0, cpu0 = 0;
     for (int f = 0; f < 700; ++f) {
+        if (f == 100) cpu0 = cpu_ms();
         auto t0 = Clock::now();
         m.step(f);
         rec.record(m.w.tree, {960, 540});
@@ -115,33 +140,134 @@ void gl_frames(plat::SdlGlWindow& window, plat::GlRenderer& renderer, bool lit) 
         auto t1 = Clock::now();
         if (f < 100) continue;  // shaders compile and caches fill in the first frames
         ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        draw_calls += renderer.stats().draw_calls;
-        lights += renderer.stats().lights;
+        const plat::RenderStats st = renderer.stats();
+        draw_calls += st.draw_calls;
+        lights += st.lights;
+        passes += st.fullscreen_passes;
+        overdraw += st.overdraw();
+        max_overdraw = std::max(max_overdraw, st.overdraw());
+        blended += st.pixels_blended / st.frame_pixels;
+        opaque += st.pixels_opaque / st.frame_pixels;
         ++frames;
     }
+    const double cpu = (cpu_ms() - cpu0) / double(frames);
     const char* threads = std::getenv("LP_NUM_THREADS");
-    Figures fig = figures(ms);
-    std::printf("present gl%s 960x540 (LP_NUM_THREADS=%s, %u cores): median %.2f ms  p99 %.2f ms%s\n",
-                lit ? "" : " unlit", threads ? threads : "default", std::thread::hardware_concurrency(), fig.median_ms,
-                fig.p99_ms, lit ? "  (budget < 8 ms median)" : "");
-    std::printf("present gl%s: %.1f draw calls per frame%s, %.1f lights, %zu commands\n", lit ? "" : " unlit",
-                double(draw_calls) / double(frames), lit ? " (budget < 50)" : "", double(lights) / double(frames),
-                rec.command_count());
+    const Figures fig = figures(ms);
+    const double n = double(frames);
+    const plat::Vec2 px = window.drawable_size();
+    std::printf("present gl%s %dx%d (%dx, LP_NUM_THREADS=%s, %u cores): median %.2f ms  p99 %.2f ms  cpu %.1f ms%s\n",
+                lit ? "" : " unlit", int(px.x), int(px.y), scale, threads ? threads : "default",
+                std::thread::hardware_concurrency(), fig.median_ms, fig.p99_ms, cpu,
+                lit && scale == 1 ? "  (budget < 8 ms median)" : "");
+    std::printf("present gl%s %dx: overdraw %.2f (max %.2f; blended %.2f, opaque %.2f), %.1f full-screen passes, "
+                "%.1f draw calls per frame%s, %.1f lights, %zu commands\n",
+                lit ? "" : " unlit", scale, overdraw / n, max_overdraw, blended / n, opaque / n, double(passes) / n,
+                double(draw_calls) / n, lit ? " (budget < 50)" : "", double(lights) / n, rec.command_count());
 }
 
-}  // namespace
+// The first button under `root` whose text begins with `prefix`.
+plat::Button* find_button(plat::Node& root, std::string_view prefix) {
+    if (auto* b = dynamic_cast<plat::Button*>(&root); b && b->text().starts_with(prefix)) return b;
+    for (std::size_t i = 0; i < root.child_count(); ++i)
+        if (plat::Button* b = find_button(*root.child(i), prefix)) return b;
+    return nullptr;
+}
 
-int main() {
-    null_frames();
-    auto window = plat::SdlGlWindow::create(
-        {.title = "bench_present", .width = 960, .height = 540, .visible = false, .resizable = false, .vsync = false});
+// The whole game on the headless host (a fresh profile in a scratch folder), its frames
+// drawn by the GL backend: the title screen, then a run's game-over screen, 300 frames each
+// (each timed from the game's update to the end of its drawing).
+void screen_frames(plat::SdlGlWindow& window, plat::GlRenderer& renderer, int scale) {
+    char tmpl[] = "/tmp/mk-bench-present-XXXXXX";
+    if (!::mkdtemp(tmpl)) return;
+    {
+        plat::HeadlessOptions options;
+        options.user_dir = std::filesystem::path(tmpl) / "user";
+        options.manual_clock = true;
+        plat::HeadlessHost host(options);
+        auto& main = *host.tree().root().add_child(std::make_unique<mirk::Main>(host.platform()));
+        const plat::ViewportFit fit = plat::ViewportFit::fit(window.drawable_size());
+        auto until = [&](auto done) {
+            for (int i = 0; i < 600 && !done(); ++i) host.step();
+        };
+        auto measure = [&](const char* name) {
+            std::vector<double> ms;
+            double overdraw = 0;
+            std::size_t passes = 0;
+            for (int f = 0; f < 400; ++f) {
+                auto t0 = Clock::now();
+                host.step();
+                renderer.render(host.last_frame(), fit);
+                window.swap();
+                glFinish();  // the frame's whole drawing, not only its submission
+                if (f < 100) continue;
+                ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                overdraw += renderer.stats().overdraw();
+                passes += renderer.stats().fullscreen_passes;
+            }
+            const Figures fig = figures(ms);
+            const char* threads = std::getenv("LP_NUM_THREADS");
+            std::printf("present %s %dx (LP_NUM_THREADS=%s): median %.2f ms  p99 %.2f ms  overdraw %.2f, %.1f full-screen "
+                        "passes, %zu draw calls\n",
+                        name, scale, threads ? threads : "default", fig.median_ms, fig.p99_ms, overdraw / double(ms.size()),
+                        double(passes) / double(ms.size()), renderer.stats().draw_calls);
+        };
+        host.step();
+        until([&] { return main.splash() && main.splash()->clock() >= mirk::SplashScreen::SKIP_GRACE; });
+        host.push_event(plat::InputEvent::key_event(plat::Key::Return, true));
+        host.step();
+        host.push_event(plat::InputEvent::key_event(plat::Key::Return, false));
+        until([&] { return !main.splash() && !main.fading() && main.title(); });
+        if (plat::Control* rite = main.name_rite())
+            if (plat::Button* accept = find_button(*rite, "I AM ")) accept->pressed.emit();
+        until([&] { return !main.fading(); });
+        if (main.title()) measure("title screen");
+        if (main.title()) main.title()->play_button().pressed.emit();
+        until([&] { return main.run() && !main.fading(); });
+        if (main.run()) main.run()->game_over();
+        until([&] { return main.game_over() && !main.fading(); });
+        if (main.game_over()) measure("game-over screen");
+        else std::printf("present: no game-over screen reached\n");
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(tmpl, ec);
+}
+
+// One thread count and device scale: a window of 960 x 540 logical pixels times the scale.
+int gl_child(int scale) {
+    auto window = plat::SdlGlWindow::create({.title = "bench_present", .width = 960 * scale, .height = 540 * scale,
+                                             .visible = false, .resizable = false, .vsync = false});
     std::unique_ptr<plat::GlRenderer> renderer;
     if (window) renderer = std::make_unique<plat::GlRenderer>();
     if (!renderer || !renderer->ok()) {
         std::fprintf(stderr, "bench_present: no OpenGL ES 3.0 context; only the null figures are printed\n");
         return 1;
     }
-    gl_frames(*window, *renderer, true);
-    gl_frames(*window, *renderer, false);
+    gl_frames(*window, *renderer, true, scale);
+    if (scale == 1) gl_frames(*window, *renderer, false, scale);
+    screen_frames(*window, *renderer, scale);
+    return 0;
+}
+
+}  // namespace
+
+int main(int, char** argv) {
+    if (const char* child = std::getenv("MK_BENCH_PRESENT_SCALE")) return gl_child(std::atoi(child));
+    null_frames();
+    std::fflush(stdout);
+    const char* set = std::getenv("LP_NUM_THREADS");
+    std::vector<const char*> thread_counts = set ? std::vector<const char*>{set} : std::vector<const char*>{"4", "2"};
+    for (const char* threads : thread_counts)
+        for (const char* scale : {"1", "2"}) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                setenv("LP_NUM_THREADS", threads, 1);
+                setenv("MK_BENCH_PRESENT_SCALE", scale, 1);
+                execv("/proc/self/exe", argv);
+                _exit(127);
+            }
+            int status = 0;
+            waitpid(pid, &status, 0);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return 1;
+        }
     return 0;
 }

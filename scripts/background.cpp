@@ -88,6 +88,42 @@ constexpr EmitterDef EMITTER_DEFS[CairnelBackground::EMITTERS] = {
 double lip_wave(double x) { return 72 + 26 * (0.5 + 0.5 * std::sin(0.043 * x + 1.7)); }
 double lip_depth(double x) { return lip_wave(x) + 14 * (0.5 + 0.5 * std::sin(0.11 * x + 0.4)); }
 
+// The far mounds: half-ellipses of 13 points around their base centre (cx, 470).
+constexpr int MOUND_POINTS = 13;
+constexpr double MOUND_HALF_WIDTH = 230, MOUND_HEIGHT = 300, MOUND_BASE = 470;
+Vec2 mound_point(double cx, int s) {
+    const double a = plat::PI * s / (MOUND_POINTS - 1);
+    return {float(cx + MOUND_HALF_WIDTH * std::cos(a)), float(MOUND_BASE - MOUND_HEIGHT * std::sin(a))};
+}
+
+// How far right of its centre a mound's outline reaches at height y (within its height).
+double mound_reach(double y) {
+    for (int s = 0; s < (MOUND_POINTS - 1) / 2; ++s) {
+        const Vec2 lo = mound_point(0, s), hi = mound_point(0, s + 1);  // lo is the lower point
+        if (y <= lo.y && y >= hi.y)
+            return hi.x + (lo.x - hi.x) * (y - hi.y) / (lo.y - hi.y);
+    }
+    return 0;
+}
+
+// A rock band of the far wall, filled only where the mounds in front leave it showing:
+// between each two mounds, in slabs of a few rows, each as wide as the gap at its top row
+// (the gap narrows downward, so the mound covers what a slab takes beyond it). The same
+// pixels as the whole band, with the hidden part of the band not drawn at all.
+void fill_between_mounds(plat::Canvas& c, Rect2 band, Color col, double scroll) {
+    constexpr float SLAB = 12;
+    const double ox = CairnelBackground::parallax_offset(scroll, MOUNDS.k, MOUNDS.period);
+    for (int i = MOUNDS.first; i < MOUNDS.last; ++i) {  // the gap right of copy i
+        const double left = ox + i * MOUNDS.period + MOUNDS.period / 2, right = left + MOUNDS.period;
+        if (right < 0 || left > 960) continue;
+        for (float y = band.top(); y < band.bottom(); y += SLAB) {
+            const float h = std::min(SLAB, band.bottom() - y);
+            const float x0 = float(std::max(0.0, left + mound_reach(y))), x1 = float(std::min(960.0, right - mound_reach(y)));
+            if (x1 > x0) c.draw_rect({x0, y, x1 - x0, h}, col);
+        }
+    }
+}
+
 // A rectangle is usable as a pit only with finite numbers and a positive width.
 bool is_pit(const Rect2& r) {
     return std::isfinite(r.position.x) && std::isfinite(r.position.y) && std::isfinite(r.size.x) &&
@@ -330,9 +366,12 @@ void CairnelBackground::draw(plat::Canvas& c) {
     draw_sky(c);
     if (below_ > 0) c.draw_rect({0, 540, 960, below_}, LOWER_BAND);
     // The back wall spans (0, 200) to the bottom, but the strata and the floor cover all of
-    // it except the two gaps between the bands: only those are filled.
-    c.draw_rect({0, BANDS[0].top + BANDS[0].height, 960, BANDS[1].top - BANDS[0].top - BANDS[0].height}, BACK_WALL);
-    c.draw_rect({0, BANDS[1].top + BANDS[1].height, 960, BANDS[2].top - BANDS[1].top - BANDS[1].height}, BACK_WALL);
+    // it except the two gaps between the bands: only those are filled, where the mounds
+    // leave them showing.
+    fill_between_mounds(c, {0, BANDS[0].top + BANDS[0].height, 960, BANDS[1].top - BANDS[0].top - BANDS[0].height},
+                        BACK_WALL, scroll);
+    fill_between_mounds(c, {0, BANDS[1].top + BANDS[1].height, 960, BANDS[2].top - BANDS[1].top - BANDS[1].height},
+                        BACK_WALL, scroll);
     draw_rock(c);
     draw_ceiling(c);
     draw_floor(c);
@@ -365,10 +404,10 @@ void CairnelBackground::draw_rock(plat::Canvas& c) const {
     const double t = t_;
     // Strata bands, each with faint cross runes that ride its own parallax.
     c.set_lit(true);
-    for (const Band& band : BANDS) {
-        c.draw_rect({0, band.top, 960, band.height}, band.color);
-        c.draw_line({0, band.top}, {960, band.top}, STRATA_EDGE, 2);
-    }
+    // The bands, then their top edges (no edge touches another band): the opaque fills
+    // stay one long run that the renderer draws unblended.
+    for (const Band& band : BANDS) fill_between_mounds(c, {0, band.top, 960, band.height}, band.color, scroll);
+    for (const Band& band : BANDS) c.draw_line({0, band.top}, {960, band.top}, STRATA_EDGE, 2);
     c.set_lit(false);
     for (int b = 0; b < 3; ++b) {
         const Band& band = BANDS[b];
@@ -391,11 +430,8 @@ void CairnelBackground::draw_rock(plat::Canvas& c) const {
     c.set_lit(true);
     for (int i = MOUNDS.first; i <= MOUNDS.last; ++i) {
         double cx = ox + i * MOUNDS.period + MOUNDS.period / 2;
-        std::array<Vec2, 13> pts;
-        for (int s = 0; s <= 12; ++s) {
-            double a = plat::PI * s / 12;
-            pts[s] = {float(cx + 230 * std::cos(a)), float(470 - 300 * std::sin(a))};
-        }
+        std::array<Vec2, MOUND_POINTS> pts;
+        for (int s = 0; s < MOUND_POINTS; ++s) pts[s] = mound_point(cx, s);
         c.draw_polygon(pts, MOUND);
     }
     c.set_lit(false);

@@ -8,6 +8,7 @@
 
 #include "platform/core/scene_tree.hpp"
 #include "platform/os/files.hpp"
+#include "platform/gfx/renderer.hpp"
 #include "platform/os/platform.hpp"
 #include "scripts/player.hpp"
 
@@ -74,7 +75,10 @@ ScriptedRun::ScriptedRun(double seconds, const plat::Files& real) : seconds_(sec
     if (::mkdtemp(tmpl.data())) dir_ = tmpl;
     else dir_ = std::filesystem::temp_directory_path() / "mirkhaven-scripted";
     files_ = std::make_unique<plat::Files>(dir_, real.package_roots());
-    frame_ms_.reserve(std::size_t(seconds * 1000.0) + 64);  // one entry a frame, at up to 1000 frames/s
+    // One entry a frame, at up to 1000 frames/s.
+    frame_ms_.reserve(std::size_t(seconds * 1000.0) + 64);
+    overdraw_.reserve(frame_ms_.capacity());
+    passes_.reserve(frame_ms_.capacity());
 }
 
 ScriptedRun::~ScriptedRun() {
@@ -82,14 +86,19 @@ ScriptedRun::~ScriptedRun() {
     std::filesystem::remove_all(dir_, ec);
 }
 
-bool ScriptedRun::frame(CairnelGame& run, const plat::SceneTree& tree, plat::AppControl& app) {
+bool ScriptedRun::frame(CairnelGame& run, const plat::SceneTree& tree, plat::AppControl& app,
+                        const plat::RenderStats& drawn) {
     const auto now = std::chrono::steady_clock::now();
     if (start_real_ < 0.0) {
         start_real_ = tree.real_time();
     } else {
         const double ms = std::chrono::duration<double, std::milli>(now - last_).count();
         if (frame_ms_.empty() && first_frame_ms_ == 0.0) first_frame_ms_ = ms;
-        if (frame_ms_.size() < frame_ms_.capacity()) frame_ms_.push_back(ms);
+        if (frame_ms_.size() < frame_ms_.capacity()) {
+            frame_ms_.push_back(ms);
+            overdraw_.push_back(float(drawn.overdraw()));
+            passes_.push_back(std::uint16_t(std::min<std::size_t>(drawn.fullscreen_passes, 65535)));
+        }
     }
     last_ = now;
     if (tree.real_time() - start_real_ >= seconds_) {
@@ -110,12 +119,22 @@ void ScriptedRun::print(const CairnelGame& run, plat::AppControl& app) const {
     std::sort(ms.begin(), ms.end());
     auto at = [&](double q) { return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, std::size_t(q * double(ms.size())))]; };
     const auto over = std::count_if(ms.begin(), ms.end(), [](double v) { return v > 1000.0 / 60.0; });
-    char line[320];
+    // What the frames wrote (the null renderer counts none).
+    std::vector<float> od(overdraw_.begin() + std::min<std::ptrdiff_t>(WARM_UP_FRAMES, std::ssize(overdraw_)),
+                          overdraw_.end());
+    std::sort(od.begin(), od.end());
+    std::vector<std::uint16_t> ps(passes_.begin() + std::min<std::ptrdiff_t>(WARM_UP_FRAMES, std::ssize(passes_)),
+                                  passes_.end());
+    std::sort(ps.begin(), ps.end());
+    char line[420];
     std::snprintf(line, sizeof line,
                   "scripted run: %.0f s, %zu frames after %d warm-up, median %.2f ms, p99 %.2f ms, longest %.2f ms, "
-                  "%lld over 16.7 ms; first frame %.1f ms; %d run(s), last at %lld m",
+                  "%lld over 16.7 ms; first frame %.1f ms; %d run(s), last at %lld m; overdraw median %.2f, "
+                  "busiest %.2f; full-screen passes median %d, most %d",
                   seconds_, ms.size(), WARM_UP_FRAMES, at(0.5), at(0.99), ms.empty() ? 0.0 : ms.back(),
-                  static_cast<long long>(over), first_frame_ms_, runs_, static_cast<long long>(run.score_m));
+                  static_cast<long long>(over), first_frame_ms_, runs_, static_cast<long long>(run.score_m),
+                  od.empty() ? 0.0 : double(od[od.size() / 2]), od.empty() ? 0.0 : double(od.back()),
+                  ps.empty() ? 0 : int(ps[ps.size() / 2]), ps.empty() ? 0 : int(ps.back()));
     app.print_line(line);
 }
 

@@ -10,7 +10,7 @@
 
 #include "scripts/game.hpp"
 
-namespace plat { class Files; class AppControl; class SceneTree; }
+namespace plat { class Files; class AppControl; class SceneTree; struct RenderStats; }
 
 namespace mirk {
 
@@ -43,9 +43,10 @@ public:
 
     /// The scratch folder the profile lives in while the run plays.
     plat::Files& files() { return *files_; }
-    /// Once a frame, before the run's update: times the frame and presses for the runner.
-    /// True once the time is up; the figures are printed then.
-    bool frame(CairnelGame& run, const plat::SceneTree& tree, plat::AppControl& app);
+    /// Once a frame, before the run's update: times the frame, notes what the previous
+    /// frame wrote (`drawn`, the renderer's stats) and presses for the runner. True once
+    /// the time is up; the figures are printed then.
+    bool frame(CairnelGame& run, const plat::SceneTree& tree, plat::AppControl& app, const plat::RenderStats& drawn);
 
 private:
     void print(const CairnelGame& run, plat::AppControl& app) const;
@@ -54,6 +55,8 @@ private:
     std::filesystem::path dir_;
     std::unique_ptr<plat::Files> files_;
     std::vector<double> frame_ms_;
+    std::vector<float> overdraw_;  ///< pixels written per frame pixel, a frame each
+    std::vector<std::uint16_t> passes_;  ///< full-screen passes, a frame each
     std::chrono::steady_clock::time_point last_{};
     double start_real_ = -1.0, first_frame_ms_ = 0.0;
     int runs_ = 1;

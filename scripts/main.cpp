@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/core/scene_tree.hpp"
+#include "platform/gfx/renderer.hpp"
 #include "platform/os/files.hpp"
 #include "platform/os/log.hpp"
 #include "platform/os/platform.hpp"
@@ -119,7 +120,8 @@ void Main::process(double) {
             }
         }
     }
-    if (bench_ && game_ && bench_->frame(*game_, platform_.tree, platform_.app)) platform_.app.quit(0);
+    if (bench_ && game_ && bench_->frame(*game_, platform_.tree, platform_.app, platform_.renderer.stats()))
+        platform_.app.quit(0);
 }
 
 plat::Rect2 Main::_visible_rect() const { return {{0, 0}, platform_.display.visible_size()}; }

@@ -67,16 +67,14 @@ std::string clean_error(const Json& obj) {
 }
 
 Answer read_answer(const plat::HttpResponse& r, const std::string& base) {
+    // No answer (offline, a refused address) is an everyday condition: the screen says so.
+    // An answer that breaks the service's rules is a fault of the service: one stderr line.
     Answer a;
     if (r.outcome == Outcome::NotStarted) {
         a.kind = Answer::NotStarted;
-        plat::error_line("shard link: the request to " + base + " could not be started");
         return a;
     }
-    if (r.outcome == Outcome::NoAnswer) {
-        plat::error_line("shard link: no answer from " + base + ": " + r.error);
-        return a;
-    }
+    if (r.outcome == Outcome::NoAnswer) return a;
     const Json obj = Json::parse(r.body, nullptr, false);  // invalid UTF-8 does not parse either
     if (!obj.is_object()) {
         a.kind = Answer::Invalid;

@@ -26,13 +26,6 @@ std::string trimmed(std::string_view s) {
     return std::string(s.substr(first, s.find_last_not_of(BLANKS) - first + 1));
 }
 
-bool is_cancel(const plat::InputEvent& e) {
-    using T = plat::InputEvent::Type;
-    return e.pressed && !e.echo &&
-           ((e.type == T::Key && e.key == plat::Key::Escape) ||
-            (e.type == T::PadButton && e.pad_button == plat::PadButton::B));
-}
-
 }  // namespace
 
 // The code entry: a LineEdit that trims what is pasted into it, and asks for the rune keys
@@ -70,7 +63,7 @@ class RuneKeys : public plat::Control {
 public:
     static constexpr std::string_view KEYS = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
-    RuneKeys(Globals& g, plat::LineEdit& entry) : Control("RuneKeys"), g_(g), entry_(entry), entry_life_(entry.life()) {
+    RuneKeys(const Globals& g, plat::LineEdit& entry) : Control("RuneKeys"), g_(g), entry_(entry), entry_life_(entry.life()) {
         Viking& kit = g.viking;
         set_anchors_preset(plat::Preset::FullRect);
         set_offsets(0, 0, 0, 0);
@@ -118,7 +111,7 @@ public:
         first_->grab_focus();
     }
 
-    /// Raised once when the keys close (DONE, gamepad B, Escape).
+    /// Raised once when the keys close (DONE, or gamepad B and Escape through the screen).
     plat::Signal<> closed;
 
     void type(char c) {
@@ -144,13 +137,6 @@ public:
         closed.emit();
     }
 
-protected:
-    void unhandled_input(const plat::InputEvent& e) override {
-        if (!is_cancel(e)) return;
-        e.handled = true;
-        close();
-    }
-
 private:
     // The code so far, with a mark for every place still open ("XK7 _ _ _").
     std::string shown_text() const {
@@ -159,7 +145,7 @@ private:
         return s.empty() ? std::string("_") : s;
     }
 
-    Globals& g_;
+    const Globals& g_;
     plat::LineEdit& entry_;
     std::weak_ptr<const void> entry_life_;
     plat::Label* shown_ = nullptr;
@@ -167,18 +153,18 @@ private:
     bool closing_ = false;
 };
 
-ShardLinkScreen::ShardLinkScreen(Globals& globals)
+ShardLinkScreen::ShardLinkScreen(const Globals& globals)
     : ShardLinkScreen(globals, ShardLink(globals.platform.http, ShardLink::configured_base())) {}
 
-ShardLinkScreen::ShardLinkScreen(Globals& globals, ShardLink link)
-    : Control("ShardLinkScreen"), g_(globals), link_(std::move(link)) {
+ShardLinkScreen::ShardLinkScreen(const Globals& globals, ShardLink link)
+    : OverlayScreen("ShardLinkScreen"), g_(globals), link_(std::move(link)) {
     set_anchors_preset(plat::Preset::FullRect);
     set_offsets(0, 0, 0, 0);
 }
 
 ShardLinkScreen::~ShardLinkScreen() = default;
 
-void ShardLinkScreen::on_ready() {
+void ShardLinkScreen::build() {
     add_child(Viking::overlay_bg(0.9f));
     auto* centre = emplace_child<plat::Center>("Centre");
     centre->place(plat::Preset::FullRect);
@@ -346,11 +332,9 @@ void ShardLinkScreen::open_rune_keys() {
     g_.dark_audio.play_click();
 }
 
-void ShardLinkScreen::unhandled_input(const plat::InputEvent& e) {
-    // Escape and gamepad B leave the screen as BACK does (the rune keys take them first).
-    if (keys_ || !is_cancel(e)) return;
-    e.handled = true;
-    _on_back();
+void ShardLinkScreen::back() {
+    if (keys_) keys_->close();
+    else _on_back();
 }
 
 }  // namespace mirk

@@ -1,10 +1,11 @@
 #pragma once
 // ShardLinkScreen: the overlay that links the profile to a Lorewell hoard and
-// syncs it. Not linked: an explanation, the code entry and LINK HOARD;
-// linked: SYNC HOARD and UNLINK. Below, the result text and BACK, which
-// raises back_pressed (the shell closes the screen). The panel is rebuilt
-// whenever the link state changes. Requests belong to the screen: closing it
-// drops their answers.
+// syncs it; the shell opens it from the title's LINK LOREWELL. Not linked: an
+// explanation, the code entry and LINK HOARD; linked: SYNC HOARD and UNLINK.
+// Below, the result text and BACK, which raises back_pressed (the shell closes
+// the screen; Escape and gamepad B close the rune keys first). The panel is
+// rebuilt whenever the link state changes. Requests belong to the screen:
+// closing it drops their answers.
 //
 // The code entry takes typed text and pastes (blanks around a pasted code are
 // dropped). Where there is no keyboard at hand (gamepad A on the entry, a tap
@@ -15,8 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/signal.hpp"
-#include "platform/ui/control.hpp"
+#include "scripts/overlay_screen.hpp"
 #include "scripts/shard_link.hpp"
 
 namespace plat { class Button; class Label; class LineEdit; class VBox; }
@@ -27,7 +27,7 @@ struct Globals;
 class CodeEntry;
 class RuneKeys;
 
-class ShardLinkScreen : public plat::Control {
+class ShardLinkScreen : public OverlayScreen {
 public:
     static constexpr std::string_view TEXT_FLYING = "The raven flies...";
     static constexpr std::string_view TEXT_INTRO =
@@ -39,12 +39,13 @@ public:
     static constexpr int CODE_LENGTH = 6;
 
     /// Talks to ShardLink::configured_base() through the platform's HTTP client.
-    explicit ShardLinkScreen(Globals& globals);
+    explicit ShardLinkScreen(const Globals& globals);
     /// The same with another shard link (tests point it at their own service).
-    ShardLinkScreen(Globals& globals, ShardLink link);
+    ShardLinkScreen(const Globals& globals, ShardLink link);
     ~ShardLinkScreen() override;
 
-    plat::Signal<> back_pressed;
+    /// Escape and gamepad B: closes the rune keys when they are open, else BACK.
+    void back() override;
 
     // --- what the screen shows (tests, diagnostics) ---------------------------------
     bool linked_view() const { return linked_view_; }
@@ -59,8 +60,7 @@ public:
     void open_rune_keys();
 
 protected:
-    void on_ready() override;
-    void unhandled_input(const plat::InputEvent& e) override;
+    void build() override;
 
 private:
     void _rebuild();
@@ -70,7 +70,7 @@ private:
     void _on_back();
     void _set_result(std::string_view text);
 
-    Globals& g_;
+    const Globals& g_;
     ShardLink link_;
     plat::VBox* list_ = nullptr;
     plat::Label* result_ = nullptr;

@@ -7,6 +7,7 @@
 #include "scripts/codex_screen.hpp"
 #include "scripts/redeem_screen.hpp"
 #include "scripts/settings_screen.hpp"
+#include "scripts/shard_link_screen.hpp"
 #include "scripts/store_screen.hpp"
 #include "scripts/streak_screen.hpp"
 
@@ -23,7 +24,7 @@ ShellScreens shell_screens() {
 
     s.redeem = make_overlay<RedeemScreen>;
 
-    // s.link = make_overlay<ShardLinkScreen>;
+    s.link = make_overlay<ShardLinkScreen>;
 
     s.settings = make_overlay<SettingsScreen>;
 

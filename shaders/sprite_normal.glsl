@@ -1,15 +1,14 @@
 // Lit-sprite shading: the light pass of a lit layer.
 //
-// A lit layer is drawn in three passes. (1) Its items write their colour and,
-// into a second target, their normal and lit mask: a sprite with a normal map
-// writes its normal turned with the sprite, everything else the flat normal,
-// and items drawn unlit a lit mask of 0. (2) This shader runs once per point
-// light, over a polygon covering the light's reach, into a light target at a
-// quarter of the resolution each way (additive): it writes the light reaching
-// each pixel, colour × energy × light image × shade × shadow, at half scale so
-// that up to twice full light fits. (3) The renderer composites
-// colour × (tint + light × lit mask) onto the frame, the lit mask read at full
-// resolution so unlit items beside lit ones catch no light.
+// A lit layer is drawn in two steps. (1) At a quarter of the resolution each
+// way: the normals of its normal-mapped sprites go into a normal target (flat
+// everywhere else), then this shader runs once per point light, over a polygon
+// covering the light's reach, into a light target (additive): it writes the
+// light reaching each pixel, colour × energy × light image × shade × shadow, at
+// half scale so that up to twice full light fits. (2) The layer's items are
+// drawn into the frame under the layer's tint; lit ones multiply in the light
+// target where they are drawn (colour × (tint + light)), unlit ones keep the
+// tint alone.
 //
 // shade compares the surface normal with the flat one toward the light: 1 on
 // flat ground, brighter where the surface faces the light, darker facing away.
@@ -17,7 +16,8 @@
 // Interface given by the renderer (GLSL ES 3.00; the #version line is the renderer's):
 //   in vec2 v_uv                 light image coordinates (0..1 across the image)
 //   in vec4 v_color              light colour × energy
-//   uniform sampler2D u_normal   xy: normal × 0.5 + 0.5 (x right, y down), z: lit mask; premultiplied by coverage
+//   uniform sampler2D u_normal   the normal target, at this pass's resolution: xy is the normal × 0.5 + 0.5
+//                                (x right, y down), premultiplied by alpha (1 where nothing was drawn: flat)
 //   uniform sampler2D u_light    the light image, premultiplied (rgb is the falloff)
 //   uniform sampler2D u_shadow   polar shadow maps, one row per light (occluder distance / radius), unfiltered
 //   uniform float u_shadow_row   this light's row index, or -1 without shadows
@@ -47,7 +47,6 @@ const float TAU = 6.28318530718;
 void main() {
     vec3 falloff = texture(u_light, v_uv).rgb;
     vec4 nrm = texture(u_normal, gl_FragCoord.xy * u_screen_scale);
-    if (nrm.a <= 0.0) discard;  // nothing drawn here
     float cover = max(nrm.a, 1e-3);
     vec2 nxy = (nrm.xy / cover) * 2.0 - 1.0;
     vec3 n = vec3(nxy, sqrt(max(0.0, 1.0 - dot(nxy, nxy))));

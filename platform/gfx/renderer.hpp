@@ -14,6 +14,14 @@ struct RenderStats {
     std::size_t draw_calls = 0;  ///< backend draw calls issued
     std::size_t vertices = 0;
     std::size_t lights = 0;
+    /// Pixels the draws wrote (their areas inside the clip, in every target they wrote,
+    /// light targets included), with blending on and off. A software rasteriser's time
+    /// follows them.
+    double pixels_blended = 0, pixels_opaque = 0;
+    double frame_pixels = 0;          ///< the frame's own pixels (the fitted viewport)
+    std::size_t fullscreen_passes = 0;  ///< primitives that covered the whole frame
+    /// Pixels written per pixel of the frame.
+    double overdraw() const { return frame_pixels > 0 ? (pixels_blended + pixels_opaque) / frame_pixels : 0; }
 };
 
 /// How the logical frame sits in the window: logical units are scaled by

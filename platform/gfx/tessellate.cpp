@@ -1,8 +1,101 @@
 #include "platform/gfx/tessellate.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace plat {
+
+namespace {
+constexpr Vec2 HULL_DIRS[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
+}
+
+CoverageHull coverage_hull(const Image& img, bool coverage) {
+    CoverageHull h;
+    h.support.fill(-1e30f);
+    const int alpha = img.channels == 4 ? 3 : img.channels == 2 ? 1 : img.channels == 1 && coverage ? 0 : -1;
+    for (int y = 0; y < img.height; ++y) {
+        int first = -1, last = -1;  // the row's covered span
+        if (alpha < 0) {
+            first = 0;
+            last = img.width - 1;
+        } else {
+            const std::uint8_t* row = img.pixels.data() + std::size_t(y) * img.width * img.channels;
+            for (int x = 0; x < img.width; ++x)
+                if (row[x * img.channels + alpha] > 0) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+        }
+        if (first < 0 || img.width <= 0) continue;
+        h.empty = false;
+        // The span's outer corners, with the texel of margin.
+        const float x0 = float(first) - 1, x1 = float(last) + 2, y0 = float(y) - 1, y1 = float(y) + 2;
+        for (Vec2 p : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x0, y1}, Vec2{x1, y1}})
+            for (int k = 0; k < 8; ++k) h.support[k] = std::max(h.support[k], HULL_DIRS[k].dot(p));
+    }
+    return h;
+}
+
+int clip_to_hull(Rect2 uv, Vec2 size, const CoverageHull& hull, std::array<Vec2, 12>& out) {
+    if (hull.empty) return 0;
+    // In texels, clipped by each of the eight half-planes.
+    std::array<Vec2, 12> a{}, b{};
+    const Vec2 p0{uv.left() * size.x, uv.top() * size.y}, p1{uv.right() * size.x, uv.bottom() * size.y};
+    a[0] = p0;
+    a[1] = {p1.x, p0.y};
+    a[2] = p1;
+    a[3] = {p0.x, p1.y};
+    int n = 4;
+    for (int k = 0; k < 8 && n > 0; ++k) {
+        const Vec2 d = HULL_DIRS[k];
+        const float s = hull.support[k];
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            const Vec2 p = a[i], q = a[(i + 1) % n];
+            const float dp = d.dot(p) - s, dq = d.dot(q) - s;
+            if (dp <= 0) b[m++] = p;
+            if ((dp <= 0) != (dq <= 0) && m < 12) b[m++] = p + (q - p) * (dp / (dp - dq));
+        }
+        n = m;
+        a = b;
+    }
+    for (int i = 0; i < n; ++i) out[i] = {a[i].x / size.x, a[i].y / size.y};
+    return n >= 3 ? n : 0;
+}
+
+float clipped_area(Vec2 a, Vec2 b, Vec2 c, const Rect2& clip) {
+    const float x0 = clip.left(), x1 = clip.right(), y0 = clip.top(), y1 = clip.bottom();
+    auto area = [](const Vec2* p, int n) {
+        float s = 0;
+        for (int i = 0; i < n; ++i) s += p[i].cross(p[(i + 1) % n]);
+        return std::fabs(s) * 0.5f;
+    };
+    Vec2 in[9] = {a, b, c}, out[9];
+    if (std::min({a.x, b.x, c.x}) >= x0 && std::max({a.x, b.x, c.x}) <= x1 && std::min({a.y, b.y, c.y}) >= y0 &&
+        std::max({a.y, b.y, c.y}) <= y1)
+        return area(in, 3);
+    // Sutherland-Hodgman against the four edges; a triangle clipped by a rectangle keeps
+    // at most seven corners.
+    int n = 3;
+    auto clip_edge = [&](auto inside, auto cut) {
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            const Vec2 p = in[i], q = in[(i + 1) % n];
+            const bool pi = inside(p), qi = inside(q);
+            if (pi) out[m++] = p;
+            if (pi != qi) out[m++] = cut(p, q);
+        }
+        n = m;
+        std::copy(out, out + m, in);
+    };
+    auto at_x = [](Vec2 p, Vec2 q, float x) { return Vec2{x, p.y + (q.y - p.y) * (x - p.x) / (q.x - p.x)}; };
+    auto at_y = [](Vec2 p, Vec2 q, float y) { return Vec2{p.x + (q.x - p.x) * (y - p.y) / (q.y - p.y), y}; };
+    clip_edge([&](Vec2 p) { return p.x >= x0; }, [&](Vec2 p, Vec2 q) { return at_x(p, q, x0); });
+    clip_edge([&](Vec2 p) { return p.x <= x1; }, [&](Vec2 p, Vec2 q) { return at_x(p, q, x1); });
+    clip_edge([&](Vec2 p) { return p.y >= y0; }, [&](Vec2 p, Vec2 q) { return at_y(p, q, y0); });
+    clip_edge([&](Vec2 p) { return p.y <= y1; }, [&](Vec2 p, Vec2 q) { return at_y(p, q, y1); });
+    return n >= 3 ? area(in, n) : 0.0f;
+}
 
 namespace {
 
@@ -126,6 +219,16 @@ void Tessellator::rect_outline(Rect2 r, Color c, float w) {
     rect({r.left(), r.bottom() - w, r.size.x, w}, c);
     rect({r.left(), r.top() + w, w, r.size.y - 2 * w}, c);
     rect({r.right() - w, r.top() + w, w, r.size.y - 2 * w}, c);
+}
+
+void Tessellator::quad_part(Rect2 dst, Rect2 uv, std::span<const Vec2> uv_points, Color c) {
+    if (uv_points.size() < 3) return;
+    const auto base = static_cast<std::uint32_t>(out_.vertices.size());
+    for (Vec2 t : uv_points) {
+        const Vec2 f{(t.x - uv.position.x) / uv.size.x, (t.y - uv.position.y) / uv.size.y};
+        add_uv(dst.position + Vec2{f.x * dst.size.x, f.y * dst.size.y}, t, c);
+    }
+    for (std::uint32_t i = 1; i + 1 < uv_points.size(); ++i) tri(base, base + i, base + i + 1);
 }
 
 void Tessellator::quad(Rect2 dst, Rect2 uv, Color c) {

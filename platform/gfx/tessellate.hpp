@@ -6,6 +6,7 @@
 // frame coordinates as vertices are added. `device_scale` (device pixels per
 // item unit) chooses segment counts and the one-device-pixel anti-aliasing
 // feather that soft-edges circles, polygons, lines and rounded panels.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -32,6 +33,25 @@ struct Mesh {
 /// (fewer than three distinct points) or not simple (a fan is appended then).
 bool triangulate(std::span<const Vec2> pts, std::vector<std::uint32_t>& out);
 
+/// Area of the triangle a, b, c inside `clip` (either winding): the pixels a draw of it
+/// writes, in the units of its points.
+float clipped_area(Vec2 a, Vec2 b, Vec2 c, const Rect2& clip);
+
+/// Where an image has any coverage: the smallest octagon (support values along x, -x, y,
+/// -y, x+y, -x-y, x-y, -x+y, in texels) holding every texel whose alpha is above 0, grown
+/// by a texel so that filtering at its edge reads nothing outside. A 1-channel image is
+/// coverage when `coverage` is set (else opaque grey). Empty when nothing is covered.
+struct CoverageHull {
+    std::array<float, 8> support{};
+    bool empty = true;
+};
+CoverageHull coverage_hull(const Image& img, bool coverage);
+
+/// The part of a texture region `uv` (normalised texture coordinates, either direction)
+/// that lies inside the hull of a `size`-texel image, as a convex outline in normalised
+/// texture coordinates (at most 12 points; none when nothing of it is covered).
+int clip_to_hull(Rect2 uv, Vec2 size, const CoverageHull& hull, std::array<Vec2, 12>& out);
+
 class Tessellator {
 public:
     explicit Tessellator(Mesh& out) : out_(out) {}
@@ -54,6 +74,9 @@ public:
     void polygon(std::span<const Vec2> pts, std::span<const Color> colors);
     /// A textured quad; `uv` in normalised texture coordinates.
     void quad(Rect2 dst, Rect2 uv, Color c);
+    /// Part of that quad: the convex outline `uv_points` (texture coordinates inside `uv`),
+    /// placed where the quad would draw it.
+    void quad_part(Rect2 dst, Rect2 uv, std::span<const Vec2> uv_points, Color c);
 
     /// Segments for a full circle of this radius (item units) at the current scale.
     int circle_segments(float radius) const;

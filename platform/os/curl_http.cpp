@@ -105,13 +105,13 @@ bool CurlHttp::request(const Object& owner, HttpRequest req, Done done) {
     CURL* e = t->easy;
     const bool https = req.url.size() > 5 && (req.url[4] == 's' || req.url[4] == 'S');
     curl_easy_setopt(e, CURLOPT_URL, req.url.c_str());
+    // A request and its redirects keep its scheme: one that starts on TLS never leaves it.
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, https ? "https" : "http");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http");
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeout_ms);
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, long(limits_.max_redirects));
-    // A redirect never leaves TLS once a request started with it.
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!limits_.ca_file.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, limits_.ca_file.c_str());

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -157,10 +158,13 @@ int run_sdl_host(const HostConfig& config, int argc, char** argv, std::function<
     ms_since_process_start();  // fixes the fallback origin early
     const long exit_after = env_long("MK_EXIT_AFTER_FRAMES", 0);
     const bool trace = env_long("MK_TRACE_STARTUP", 0) != 0;
+    // A whole number of device pixels per window pixel asked for (a high-density screen, for
+    // measuring): the window opens that many times larger.
+    const long window_scale = std::clamp(env_long("MK_WINDOW_SCALE", 1), 1L, 4L);
 
     auto window = SdlGlWindow::create({.title = config.title,
-                                       .width = int(config.window_size.x),
-                                       .height = int(config.window_size.y),
+                                       .width = int(config.window_size.x * float(window_scale)),
+                                       .height = int(config.window_size.y * float(window_scale)),
                                        .visible = true,
                                        .resizable = config.resizable,
                                        .vsync = config.vsync});

@@ -298,6 +298,47 @@ TEST(Background, LightsAndEmbersRideWithTheVisibleTorches) {
     }
 }
 
+// The far wall (its bands and the back wall between them) is filled only where the mounds
+// leave it showing: every point of it is under a fill or under a mound, and most of it
+// that a mound hides is not filled at all.
+TEST(Background, TheFarWallIsFilledOnlyBetweenTheMounds) {
+    auto inside = [](std::span<const plat::Vec2> poly, plat::Vec2 q) {
+        bool in = false;
+        for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+            if ((poly[i].y > q.y) != (poly[j].y > q.y) &&
+                q.x < (poly[j].x - poly[i].x) * (q.y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x)
+                in = !in;
+        return in;
+    };
+    for (double scroll : {0.0, 777.0, 12345.6}) {
+        SCOPED_TRACE(scroll);
+        Fixture f("background-wall");
+        f.bg->scroll = scroll;
+        f.frames(1);
+        const plat::Canvas& c = f.record();
+        std::vector<plat::Rect2> fills;
+        std::vector<std::span<const plat::Vec2>> mounds;
+        for (const DrawCmd& d : c.commands()) {
+            if (d.kind == DrawKind::Rect && d.rect.top() >= 200 && d.rect.bottom() <= 462 && d.rect.size.y <= 12 &&
+                (same_rgb(d.color, {0.095f, 0.092f, 0.12f}) || same_rgb(d.color, {0.105f, 0.102f, 0.13f}) ||
+                 same_rgb(d.color, {0.115f, 0.112f, 0.14f}) || same_rgb(d.color, {0.062f, 0.058f, 0.085f})))
+                fills.push_back(d.rect);
+            if (d.kind == DrawKind::Polygon && d.count == 13) mounds.push_back(c.points(d));
+        }
+        ASSERT_EQ(mounds.size(), 5u);
+        double filled = 0;
+        for (const auto& r : fills) filled += double(r.size.x) * r.size.y;
+        EXPECT_LT(filled, 0.6 * 960 * 262) << "the wall hidden by the mounds is not drawn";
+        for (float y = 200.5f; y < 462; y += 3)
+            for (float x = 0.5f; x < 960; x += 3) {
+                bool covered = false;
+                for (const auto& r : fills) covered = covered || r.has_point({x, y});
+                for (const auto& m : mounds) covered = covered || inside(m, {x, y});
+                ASSERT_TRUE(covered) << x << ", " << y;
+            }
+    }
+}
+
 TEST(Background, MissingTorchImageFallsBackToADrawnGlow) {
     testing::internal::CaptureStderr();
     Fixture f("background-noimage", test::empty_package("background-noimage"));
@@ -412,6 +453,7 @@ TEST_F(BackgroundGL, LooksMatchTheirReferences) {
         auto ref = plat::Image::load(ref_path.string());
         ASSERT_TRUE(ref) << ref_path;
         Difference d = compare(img, *ref);
+        std::printf("look %s: mean difference %.4f, far off %.4f\n", look.name, d.mean, d.far_off);
         EXPECT_TRUE(d.close()) << look.name << ": mean " << d.mean << ", far off " << d.far_off;
     }
 }

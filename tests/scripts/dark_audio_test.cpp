@@ -103,15 +103,73 @@ TEST(DarkAudio, GeneratorSequence) {
     }
 }
 
+// The cue table: kind, duration in seconds, the burst's smoothing or the tone's
+// frequency and end frequency in Hz (0: none), and the gain.
+struct CueRow {
+    Cue cue;
+    const char* name;
+    CueKind kind;
+    double dur, cutoff, freq, sweep_to, gain;
+};
+// clang-format off
+const CueRow CUE_ROWS[] = {
+    {Cue::Thud, "thud", CueKind::Burst, 0.35, 0.92, 0, 0, 2.2},
+    {Cue::Land, "land", CueKind::Burst, 0.16, 0.45, 0, 0, 0.8},
+    {Cue::Tick, "tick", CueKind::Tone, 0.07, 0, 880, 0, 0.35},
+    {Cue::Charm, "charm", CueKind::Tone, 0.5, 0, 520, 780, 0.4},
+    {Cue::Click, "click", CueKind::Tone, 0.05, 0, 440, 0, 0.3},
+    {Cue::Caught, "caught", CueKind::Burst, 0.9, 0.97, 0, 0, 2.6},
+    {Cue::Caw, "caw", CueKind::Tone, 0.16, 0, 720, 380, 0.45},
+    {Cue::Whoosh, "whoosh", CueKind::Burst, 0.22, 0.8, 0, 0, 1.1},
+    {Cue::Scrape, "scrape", CueKind::Burst, 0.3, 0.55, 0, 0, 1.4},
+    {Cue::Chime, "chime", CueKind::Tone, 0.12, 0, 1174, 1568, 0.3},
+    {Cue::Sting, "sting", CueKind::Tone, 0.35, 0, 196, 98, 0.5},
+    {Cue::Boom, "boom", CueKind::Burst, 0.7, 0.96, 0, 0, 2.4},
+    {Cue::Whisper, "whisper", CueKind::Burst, 0.8, 0.7, 0, 0, 0.7},
+};
+// clang-format on
+
+/// The burst of the formula, drawn from a generator in the given state.
+std::vector<std::int16_t> burst_of(DarkSynth& from, const CueRow& d) {
+    const std::size_t n = sample_count(d.dur);
+    std::vector<std::int16_t> out(n);
+    double lp = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        lp = lp * d.cutoff + from.noise() * (1 - d.cutoff);
+        out[i] = pack_sample(lp * (1 - double(i) / double(n)) * d.gain);
+    }
+    return out;
+}
+
+/// The tone of the formula: the phase is the current frequency times the elapsed time.
+std::vector<std::int16_t> tone_of(const CueRow& d) {
+    const std::size_t n = sample_count(d.dur);
+    std::vector<std::int16_t> out(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double p = double(i) / double(n);
+        const double f = d.sweep_to > 0 ? d.freq + (d.sweep_to - d.freq) * p : d.freq;
+        out[i] = pack_sample(std::sin(TAU * f * double(i) / RATE) * (1 - p) * d.gain);
+    }
+    return out;
+}
+
 TEST(DarkAudio, EveryCueHasTheLengthLevelAndPitchItsFormulaImplies) {
+    ASSERT_EQ(CUES.size(), std::size(CUE_ROWS));
     DarkSynth synth;
-    for (std::size_t k = 0; k < CUES.size(); ++k) {
-        const CueDef& d = CUES[k];
+    for (const CueRow& d : CUE_ROWS) {
         SCOPED_TRACE(d.name);
         const std::uint64_t before = synth.state();
-        const std::vector<std::int16_t> s = synth.cue(Cue(k));
+        DarkSynth replay = synth;
+        const std::vector<std::int16_t> s = synth.cue(d.cue);
         const std::size_t n = sample_count(d.dur);
         ASSERT_EQ(s.size(), n);
+        // Sample for sample what the formula gives with these parameters (a sample may
+        // differ by one where rounding falls the other way).
+        const std::vector<std::int16_t> formula = d.kind == CueKind::Tone ? tone_of(d) : burst_of(replay, d);
+        int off = 0;
+        for (std::size_t i = 0; i < n; ++i) off = std::max(off, std::abs(int(s[i]) - int(formula[i])));
+        EXPECT_LE(off, 1);
+        EXPECT_EQ(synth.state(), replay.state()) << "one draw per burst sample, none for a tone";
         const double peak = pcm::peak(s), rms = pcm::rms(s);
         double heard_hz = 0;
         if (d.kind == CueKind::Tone) {
@@ -143,12 +201,6 @@ TEST(DarkAudio, EveryCueHasTheLengthLevelAndPitchItsFormulaImplies) {
                     d.kind == CueKind::Tone ? "tone" : "burst", s.size(), pcm::dbfs(peak), pcm::dbfs(rms),
                     d.kind == CueKind::Tone ? "main" : "median", heard_hz);
     }
-    // Burst draws: n per burst, so after all cues the state is that of 0.35+0.16+... seconds of draws.
-    DarkSynth count;
-    for (const CueDef& d : CUES)
-        if (d.kind == CueKind::Burst)
-            for (std::size_t i = 0; i < sample_count(d.dur); ++i) count.draw();
-    EXPECT_EQ(synth.state(), count.state());
 }
 
 TEST(DarkAudio, DroneLoopsWithoutASeamAndKeepsItsSound) {
@@ -259,7 +311,7 @@ TEST(DarkAudio, StartsTheDroneThenDrawsForTheDrumThenForEachCue) {
     silent.audio->play_thud();
     silent.audio->set_intensity(0.5);
     silent.run(2.0);
-    EXPECT_EQ(silent.audio->synth().state(), DarkSynth::SEED);
+    EXPECT_EQ(silent.audio->synth().state(), 123456789u);
     EXPECT_EQ(silent.audio->beats(), 2u);
 }
 
@@ -279,6 +331,35 @@ TEST(DarkAudio, CuesPlayOnTheEffectsPlayerAndOnlyTheLastOfAFrameIsHeard) {
     for (std::size_t i = plat::Mixer::FADE_SAMPLES; i < tick.size(); ++i)
         ASSERT_NEAR(out[i], tick[i] * g, 1.0) << i;
     for (std::size_t i = tick.size(); i < out.size(); ++i) ASSERT_EQ(out[i], 0) << i;
+}
+
+TEST(DarkAudio, EachCueCallPlaysItsOwnCue) {
+    const std::pair<void (DarkAudio::*)(), Cue> calls[] = {
+        {&DarkAudio::play_thud, Cue::Thud},     {&DarkAudio::play_land, Cue::Land},
+        {&DarkAudio::play_tick, Cue::Tick},     {&DarkAudio::play_charm, Cue::Charm},
+        {&DarkAudio::play_click, Cue::Click},   {&DarkAudio::play_caught, Cue::Caught},
+        {&DarkAudio::play_caw, Cue::Caw},       {&DarkAudio::play_whoosh, Cue::Whoosh},
+        {&DarkAudio::play_scrape, Cue::Scrape}, {&DarkAudio::play_chime, Cue::Chime},
+        {&DarkAudio::play_sting, Cue::Sting},   {&DarkAudio::play_boom, Cue::Boom},
+        {&DarkAudio::play_whisper, Cue::Whisper}};
+    World w("each_cue");
+    w.mixer.stop(w.audio->players().drone);  // hear the effects alone
+    w.run(0.1);
+    w.device.set_recording(true);
+    const double g = std::pow(10.0, -12.0 / 20);
+    for (const auto& [play, cue] : calls) {
+        SCOPED_TRACE(int(cue));
+        DarkSynth expect = w.audio->synth();
+        const auto want = expect.cue(cue);
+        (w.audio->*play)();
+        const std::size_t from = w.device.recorded().size();
+        w.device.pull(want.size() + plat::Mixer::FADE_SAMPLES * 4);  // the cue to its end, then silence
+        const auto out = w.device.recorded();
+        double worst = 0;
+        for (std::size_t i = plat::Mixer::FADE_SAMPLES; i < want.size(); ++i)
+            worst = std::max(worst, std::abs(out[from + i] - want[i] * g));
+        EXPECT_LE(worst, 1.0);
+    }
 }
 
 TEST(DarkAudio, DrumTempoFollowsTheIntensity) {

@@ -38,7 +38,9 @@ TEST_F(Chase, WardsAbsorbHitsInTheirOrder) {
         EXPECT_EQ(g.stumbles, c.stumbles_after_two) << c.banner;
         EXPECT_EQ(g.charm_charges, c.charms_after_two) << c.banner;
         EXPECT_EQ(g.ward_triggered, c.salt > 0) << "only salt and rowan count as wards";
+        EXPECT_EQ(save().achievements.count("first_ward"), c.salt > 0 ? 1u : 0u) << c.banner;
         EXPECT_EQ(g.combo, c.salt > 0 ? 7 : 0);
+        save().achievements.clear();
     }
 }
 
@@ -111,6 +113,7 @@ TEST_F(Chase, RowanTurnsAwayACatch) {
     EXPECT_EQ(g.hud->pips_spent(), 2);
     EXPECT_EQ(g.hud->banner_text(), "THE ROWAN HOLDS");
     EXPECT_TRUE(g.ward_triggered);
+    EXPECT_EQ(save().achievements.count("first_ward"), 1u) << "a rowan save is a ward's save";
     g.debug_hit();
     EXPECT_TRUE(g.catching()) << "no charge left";
 }
@@ -143,6 +146,30 @@ TEST_F(Chase, CleanPassiveRunnerFeelsTheCreepOnlyAfterThirtySeconds) {
     g.morvath_gain = 20;
     step(60);
     EXPECT_NEAR(g.morvath_gain, 20 - 3.5, 0.01);
+}
+
+TEST_F(Chase, AtSeventyHeNearsOnce) {
+    CairnelGame& g = quiet_run();
+    g.invuln = 1e9;
+    g.debug_freeze_creep = true;
+    g.slow_timer = 1e9;  // no decay: the meter stays where the test puts it
+    const auto heard = [&] { return std::count(g.feedback_log.begin(), g.feedback_log.end(), "voice:run_start"); };
+    g.morvath_gain = 69.9;
+    step();
+    EXPECT_FALSE(has(g.hud->notes(), "HE NEARS. DO NOT LOOK BACK."));
+    EXPECT_EQ(heard(), 0);
+    g.morvath_gain = 70.0;
+    step();
+    EXPECT_TRUE(has(g.hud->notes(), "HE NEARS. DO NOT LOOK BACK."));
+    EXPECT_EQ(heard(), 1);
+    EXPECT_TRUE(logged("pattern:60,80,60"));
+    EXPECT_NEAR(g.shake, 0.25 - DT, 1e-9) << "a shake of 0.25, one frame spent";
+    g.morvath_gain = 20.0;
+    step();
+    g.morvath_gain = 80.0;
+    step();
+    EXPECT_EQ(std::count(g.hud->notes().begin(), g.hud->notes().end(), "HE NEARS. DO NOT LOOK BACK."), 1) << "once per run";
+    EXPECT_EQ(heard(), 1);
 }
 
 TEST_F(Chase, SlowMotionAtNinetyOnceForSixTenthsOfARealSecond) {

@@ -229,10 +229,40 @@ TEST_F(Ghosts, RaceFromAPastedCodeReplaysTheRecordedInputs) {
     EXPECT_EQ(ghost_slides, 1);
     step(600);
     EXPECT_EQ(g.ghost_next, 3u) << "replay stops at the end of the list";
-    const double offset = g.ghost_runner->position.x - CairnelGame::PLAYER_X;
-    EXPECT_GE(offset, -340.0);
-    EXPECT_LE(offset, 430.0);
     EXPECT_TRUE(g.record_events.empty()) << "the ghost's moves are not the runner's";
+}
+
+TEST_F(Ghosts, TheGhostRunsOnItsOwnSpeedAndLeap) {
+    save().runs_completed = 1;
+    save().tutorial_seen = true;
+    struct Case { double jm, sm; double leap, factor; double shown_after_two_s; };
+    // The ghost stands at PLAYER_X + (ghost scroll - scroll), kept within -340..430 of the runner;
+    // pasted multipliers are kept within 0.25..4 (1 for nonsense).
+    for (const Case c : {Case{1.3, 2.0, 1.3, 2.0, 230 + 430}, Case{1.0, 0.25, 1.0, 0.25, 230 - 340},
+                         Case{0.1, 10.0, 0.25, 4.0, 230 + 430}, Case{-1.0, 0.0, 1.0, 1.0, 230}}) {
+        SCOPED_TRACE("jm " + std::to_string(c.jm) + " sm " + std::to_string(c.sm));
+        CairnelGame& g = new_game();
+        g.start_run(GhostData::make_record(5, c.jm, c.sm, 300, {{100, "jump"}}));
+        ASSERT_TRUE(g.ghost_active);
+        g.invuln = 1e9;
+        quiet_field();
+        EXPECT_DOUBLE_EQ(g.ghost_speed_factor, c.factor);
+        EXPECT_DOUBLE_EQ(g.ghost_runner->jump_mult_override, c.leap);
+        double launch_vy = 0;
+        g.ghost_runner->jumped.connect(g, [&] { launch_vy = g.ghost_runner->vy; });
+        for (int i = 0; i < 120; ++i) {
+            const double before = g.ghost_scroll;
+            step();
+            // The pure speed curve, times the ghost's own factor.
+            ASSERT_NEAR((g.ghost_scroll - before) / DT, (330.0 + 9.0 * g.ghost_clock) * c.factor, 1e-6) << i;
+        }
+        EXPECT_DOUBLE_EQ(launch_vy, -780.0 * c.leap) << "the recorded leap, not the profile's";
+        EXPECT_NEAR(g.ghost_runner->position.x, c.shown_after_two_s, 0.5);
+        g.ghost_clock = 100.0;
+        const double before = g.ghost_scroll;
+        step();
+        EXPECT_NEAR((g.ghost_scroll - before) / DT, 760.0 * c.factor, 1e-6) << "its top speed";
+    }
 }
 
 }  // namespace

@@ -35,12 +35,12 @@ TEST_F(Hunt, StartsCloseBehindUnderTheBloodMoon) {
     EXPECT_DOUBLE_EQ(g.shake, 0.5);
     EXPECT_TRUE(logged("pattern:80,60,160"));
     EXPECT_DOUBLE_EQ(g.spawn_density(), 1.6);
-    // No creep; decay at 0.6 of the normal rate.
+    // No creep; decay at 0.6 of the normal 3.5 a second (slow motion slows both clocks alike).
     g.invuln = 1e9;
     quiet_field();
+    const double t0 = g.elapsed;
     step(60);
-    const double per_second = 40.0 - g.morvath_gain;
-    EXPECT_GT(per_second, 0.0);
+    EXPECT_NEAR(40.0 - g.morvath_gain, 3.5 * 0.6 * (g.elapsed - t0), 1e-9);
     g.invuln = 0;
     g.morvath_gain = 10;
     g.register_hit(HitKind::Struck);
@@ -81,6 +81,25 @@ TEST_F(Hunt, WinAtTheLinePaysFiveHundredAndTheEarlierMilestones) {
     EXPECT_EQ(g.state, RunState::Over) << "a won hunt is not revived";
     step(10);
     EXPECT_EQ(ended.size(), 1u);
+}
+
+TEST_F(Hunt, AWinBeyondTheBestEarnsItsStone) {
+    struct Case { std::int64_t best_before; bool new_best; std::int64_t stones, best_after; };
+    for (const Case c : {Case{1200, true, 1, 1500}, Case{1500, false, 0, 1500}, Case{2000, false, 0, 2000}}) {
+        save().best_distance_m = c.best_before;
+        CairnelGame& g = hunt();
+        g.invuln = 1e9;
+        quiet_field();
+        g.debug_goto_scroll(1500 * 50.0);
+        step();
+        ASSERT_TRUE(g.hunt_won) << c.best_before;
+        const RunStats& s = *g.last_stats();
+        EXPECT_EQ(s.new_best, c.new_best) << c.best_before;
+        EXPECT_EQ(s.stones, c.stones) << c.best_before;
+        EXPECT_EQ(g.stones_earned, c.stones);
+        EXPECT_EQ(s.best_m, c.best_after);
+        EXPECT_EQ(save().best_distance_m, c.best_after);
+    }
 }
 
 TEST_F(Hunt, CaughtBeforeTheLineEndsLikeAnyRun) {
@@ -139,6 +158,28 @@ TEST_F(Tutorial, JumpHintThenSlideHint) {
     g.slide_press();
     EXPECT_FALSE(g.tutorial_active());
     EXPECT_TRUE(g.player->sliding);
+    EXPECT_TRUE(reload()->tutorial_seen);
+}
+
+TEST_F(Tutorial, EachHintLastsSixSeconds) {
+    CairnelGame& g = seeded(1, /*veteran=*/false);
+    g.invuln = 1e9;
+    quiet_field();
+    g.add_obstacle(RUBBLE, g.scroll + 700);
+    ASSERT_TRUE(step_until([&] { return g.tutorial_stage() != 0; }, 120));
+    ASSERT_EQ(g.tutorial_stage(), 1);
+    step(60 * 6 - 2);
+    EXPECT_EQ(g.tutorial_stage(), 1) << "the jump hint stands for 6 s";
+    step(3);
+    EXPECT_EQ(g.tutorial_stage(), 2) << "then it waits for a low stone without a press";
+    quiet_field();
+    g.add_obstacle(LINTEL, g.scroll + 600);
+    step();
+    ASSERT_EQ(g.tutorial_stage(), 3);
+    step(60 * 6 - 2);
+    EXPECT_TRUE(g.tutorial_active()) << "the slide hint stands for 6 s";
+    step(3);
+    EXPECT_FALSE(g.tutorial_active());
     EXPECT_TRUE(reload()->tutorial_seen);
 }
 

@@ -117,6 +117,25 @@ TEST_F(Pickups, NearMissesPayForTightDodgesOnly) {
     }
 }
 
+TEST_F(Pickups, AnObstacleIsJudgedOnceItsEdgeIsBehindTheRunner) {
+    // Judged when its right edge is behind the runner's trailing edge e, and either passed it
+    // since the last frame or lies within 110 px of it.
+    struct Case { double behind; bool since_last_frame; bool judged; };
+    for (const Case c : {Case{0.0, false, false}, Case{1.0, false, true}, Case{110.0, false, true},
+                         Case{111.0, false, false}, Case{-5.0, true, false}, Case{600.0, true, true}}) {
+        CairnelGame& g = quiet_run();  // the last frame's edge is this one's until a frame runs
+        if (c.since_last_frame) {
+            step();
+            g.debug_goto_scroll(1000.0);  // the last frame's edge is now far behind
+        }
+        const double e = g.scroll + CairnelGame::PLAYER_X - 16.0;
+        CairnelObstacle* o = g.add_obstacle(RUBBLE, 0);
+        o->world_x = e - c.behind - o->w;
+        g.near_miss_test();
+        EXPECT_EQ(o->counted_miss, c.judged) << c.behind << " px behind" << (c.since_last_frame ? ", passed this frame" : "");
+    }
+}
+
 TEST_F(Pickups, ClearingRubbleAtTheTopOfAJumpInARealRun) {
     CairnelGame& g = quiet_run();
     g.elapsed = 20;  // at the opening pace of 330 px/s a jump from 190 px comes down on the rubble
@@ -144,10 +163,14 @@ TEST_F(Pickups, MarksArePlacedNearTheirDepthsAndFoundByRunningPast) {
     save().marks_found = {"th1"};
     CairnelGame& g = quiet_run();
     const nlohmann::json marks = g.debug_mark_positions();
-    ASSERT_EQ(marks.size(), MARKS.size());
-    for (std::size_t i = 0; i < MARKS.size(); ++i) {
-        EXPECT_EQ(marks[i]["id"], std::string(MARKS[i].id));
-        EXPECT_NEAR(marks[i]["world_x"].get<double>(), MARKS[i].at_m * 50.0, 1500.0);
+    // Each mark within 30 m of its depth.
+    const std::pair<const char*, double> depths[] = {{"th1", 150},  {"th2", 320},  {"th3", 470},  {"dd1", 700},
+                                                     {"dd2", 950},  {"dd3", 1200}, {"dd4", 1400}, {"dr1", 1700},
+                                                     {"dr2", 2100}, {"dr3", 2600}, {"dr4", 3200}};
+    ASSERT_EQ(marks.size(), std::size(depths));
+    for (std::size_t i = 0; i < std::size(depths); ++i) {
+        EXPECT_EQ(marks[i]["id"], depths[i].first);
+        EXPECT_NEAR(marks[i]["world_x"].get<double>(), depths[i].second * 50.0, 1500.0) << depths[i].first;
         EXPECT_EQ(marks[i]["claimed"], i == 0);
     }
     // Past a mark already found: nothing.

@@ -13,8 +13,8 @@ using RunController = RunTest;
 TEST_F(RunController, StartsPlayingAndAdvancesTheWorld) {
     CairnelGame& g = seeded(7);
     EXPECT_EQ(g.state, RunState::Playing);
-    EXPECT_EQ(g.marks.size(), MARKS.size());
-    EXPECT_EQ(g.rng.draws(), MARKS.size()) << "the marks are the run generator's first draws";
+    EXPECT_EQ(g.marks.size(), 11u);
+    EXPECT_EQ(g.rng.draws(), 11u) << "the marks are the run generator's first draws";
     EXPECT_TRUE(has(g.hud->banners(), "RUN: THE MORVATH WAKES"));
     EXPECT_TRUE(logged("voice:intro"));
     EXPECT_EQ(g.hud->best_text(), "BEST 0 m");
@@ -52,7 +52,7 @@ TEST_F(RunController, OneFramePassingTwoMilestonesPaysBothInOrder) {
     EXPECT_EQ(notes.back(), "MILESTONE 1000m: YOU PULL AHEAD  +35 SHARDS");
     EXPECT_EQ(g.next_milestone_m, 1500);
     EXPECT_LT(g.morvath_gain, 30 - 24 + 0.01);
-    EXPECT_GT(g.zoom_left(), 0.0);
+    EXPECT_NEAR(g.zoom_left(), 0.4 - DT, 1e-9) << "a zoom punch of 0.4 s, one frame spent";
     EXPECT_EQ(g.streaks().size(), 16u);
 }
 
@@ -172,6 +172,64 @@ TEST_F(RunController, CaughtRunEndsWithItsRecord) {
               "gathered. Best: 320 m.\nSleep with the lights on, if you can.");
 }
 
+TEST_F(RunController, EndOfRunDeedsFollowTheirThresholds) {
+    struct Case { std::int64_t metres; double elapsed; int stumbles; bool warded; std::vector<std::string> awarded; };
+    const Case cases[] = {
+        {199, 59.9, 0, false, {"first_run"}},
+        {200, 60.0, 0, true, {"first_run", "survive_60", "perfect_run"}},
+        {299, 10.0, 1, false, {"first_run"}},
+        {300, 10.0, 1, false, {"first_run", "no_wards"}},
+        {999, 10.0, 1, true, {"first_run"}},
+        {1000, 10.0, 1, true, {"first_run", "distance_1000"}},
+        {1000, 90.0, 0, false, {"first_run", "survive_60", "distance_1000", "perfect_run", "no_wards"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.metres) + " m");
+        // Only the end-of-run deeds can be new: the distance, shard and play-time ones are had.
+        save().achievements.clear();
+        for (const char* id : {"dist_100", "dist_1000", "dist_10000", "shards_100", "shards_1000", "shards_10000",
+                               "play_15m", "play_1h", "play_5h"})
+            save().achievements[id] = "2025-01-01";
+        CairnelGame& g = seeded();
+        g.scroll = double(c.metres) * 50.0;
+        g.elapsed = c.elapsed;
+        g.stumbles = c.stumbles;
+        g.ward_triggered = c.warded;
+        g.game_over();
+        std::vector<std::string> ids;
+        for (const DeedRecord& d : g.last_stats()->awarded) ids.push_back(d.id);
+        EXPECT_EQ(ids, c.awarded);
+    }
+}
+
+TEST_F(RunController, AudioIntensityFollowsSpeedAndMeter) {
+    // Every half second: 0.4 speed / max speed + 0.6 meter / 100, within 0..1.
+    struct Case { std::int64_t speed_tier; double elapsed, meter, expect; };
+    const Case cases[] = {{0, 0.0, 50.0, -1}, {0, 20.0, 10.0, -1}, {5, 60.0, 80.0, 1.0} /* 0.56 + 0.48, cut to 1 */};
+    for (const Case& c : cases) {
+        save().upgrades["speed"] = c.speed_tier;
+        CairnelGame& g = seeded();
+        g.invuln = 1e9;
+        g.debug_freeze_creep = true;
+        quiet_field();
+        g.elapsed = c.elapsed;
+        g.morvath_gain = c.meter;
+        audio_->set_intensity(0.0);  // the sound object outlives the runs
+        step(29);
+        EXPECT_DOUBLE_EQ(audio_->intensity(), 0.0) << "not before half a second";
+        ASSERT_TRUE(step_until([&] { return audio_->intensity() != 0.0; }, 2));
+        // The speed and the meter of the tick that set it.
+        const double expect = c.expect >= 0 ? c.expect : 0.4 * g.speed / 760.0 + 0.6 * g.morvath_gain / 100.0;
+        EXPECT_NEAR(audio_->intensity(), expect, 1e-12) << "tier " << c.speed_tier << " meter " << c.meter;
+    }
+    CairnelGame& g = game();
+    g.stumbles = 2;
+    g.debug_hit();
+    EXPECT_DOUBLE_EQ(audio_->intensity(), 1.0) << "the catch beat";
+    g.game_over();
+    EXPECT_DOUBLE_EQ(audio_->intensity(), 0.0) << "the end of the run";
+}
+
 TEST_F(RunController, ReviveContinuesOnceAndTheRunIsRecordedOnce) {
     save().best_distance_m = 200;
     CairnelGame& g = seeded();
@@ -189,12 +247,18 @@ TEST_F(RunController, ReviveContinuesOnceAndTheRunIsRecordedOnce) {
     EXPECT_EQ(save().runs_completed, 2);
 
     g.add_obstacle(RUBBLE, g.scroll + 300);  // removed by the revive
-    CairnelObstacle* far = g.add_obstacle(LINTEL, g.scroll + 900);  // kept
+    g.add_obstacle(GAP, g.scroll + 699);     // removed: short of 700 px ahead
+    CairnelObstacle* far = g.add_obstacle(LINTEL, g.scroll + 700);  // kept
+    g.salt_shield_t = 3.0;
     g.revive();
     EXPECT_EQ(g.state, RunState::Playing);
     EXPECT_EQ(g.stumbles, 2);
     EXPECT_DOUBLE_EQ(g.morvath_gain, 55.0);
     EXPECT_DOUBLE_EQ(g.invuln, 2.5);
+    EXPECT_DOUBLE_EQ(g.slow_timer, 0.6);
+    EXPECT_DOUBLE_EQ(g.salt_shield_t, 0.0) << "a revive clears the salt shield";
+    EXPECT_FALSE(g.morvath->lunging);
+    EXPECT_TRUE(logged("voice:revive"));
     EXPECT_DOUBLE_EQ(g.next_spawn_at, g.scroll + 520);
     ASSERT_EQ(g.obstacles.size(), 1u);
     EXPECT_EQ(g.obstacles[0], far);

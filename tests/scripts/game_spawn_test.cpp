@@ -83,51 +83,73 @@ TEST_F(Spawner, StoneBreaksLooseOneSecondOfSpeedFromTheScreenEdge) {
     EXPECT_LT(far->world_x - g.scroll, g.speed);
     EXPECT_GT(far->world_x - g.scroll, g.speed - 2 * g.speed * DT);
     ASSERT_TRUE(step_until([&] { return far->landed; }, 200));
-    EXPECT_GT(g.shake, 0.0) << "a landing on screen shakes it";
+    EXPECT_DOUBLE_EQ(g.shake, 0.28) << "a landing on screen shakes it";
     EXPECT_TRUE(logged("cue:boom"));
+    // One landing 800 px or more into the screen neither shakes nor booms.
+    step(60);
+    g.feedback_log.clear();
+    CairnelObstacle* off = g.debug_spawn(STONEFALL);
+    off->world_x = g.scroll + 1000;
+    off->fall_started = true;
+    ASSERT_TRUE(step_until([&] { return off->landed; }, 200));
+    ASSERT_GE(off->world_x - g.scroll, 800.0);
+    EXPECT_DOUBLE_EQ(g.shake, 0.0);
+    EXPECT_FALSE(logged("cue:boom"));
 }
 
 TEST_F(Spawner, BelowFourHundredMetresOnlySingleObstaclesAndThreeDraws) {
     CairnelGame& g = seeded(21);
     quiet_field(0);
     std::map<int, int> kinds;
+    int with_shards = 0;
     for (int i = 0; i < 4000; ++i) {
         g.score_m = 399;
         const std::uint64_t draws = g.rng.draws();
         const std::size_t before = g.obstacles.size();
         g.spawn();
         ASSERT_EQ(g.obstacles.size(), before + 1);
-        const std::size_t shards = g.pickups.size();
         EXPECT_EQ(g.rng.draws() - draws, 3u) << "kind, shards, gap; no set-piece draw";
-        ++kinds[g.obstacles.back()->kind];
+        const int kind = g.obstacles.back()->kind;
+        ++kinds[kind];
+        if (!g.pickups.empty()) {
+            ++with_shards;
+            EXPECT_EQ(g.pickups.size(), kind == RUBBLE || kind == GAP || kind == SPEAR_GATE ? 5u : 4u) << "kind " << kind;
+        }
         const double gap = g.next_spawn_at - g.scroll;
         const double f = (0.8 + g.speed / 800.0);
         EXPECT_GE(gap, 430 * f - 1e-9);
         EXPECT_LT(gap, 660 * f);
-        (void)shards;
         quiet_field(0);
     }
+    EXPECT_NEAR(with_shards / 4000.0, 0.65, 0.03) << "a row of shards with 65 in 100 obstacles";
     // 24, 16, 20, 12, 14 and 14 per cent.
     const double expect[] = {0.24, 0.20, 0.16, 0.12, 0.14, 0.14};
     for (int k = 0; k < OBSTACLE_KIND_COUNT; ++k) EXPECT_NEAR(kinds[k] / 4000.0, expect[k], 0.03) << "kind " << k;
 }
 
+// The set pieces and the distance from which each is on offer.
+const std::pair<std::int64_t, std::vector<int>> PIECES[] = {
+    {400, {RUBBLE, RUBBLE}},       {600, {RUBBLE, LINTEL}},           {800, {LINTEL, GAP}},
+    {1000, {GAP, GAP}},            {1200, {STONEFALL, STONEFALL}},    {1500, {RUBBLE, LINTEL, GAP}},
+    {1700, {SPEAR_GATE, SPEAR_GATE}}, {2000, {CAIRN, LINTEL}},         {2400, {SPEAR_GATE, CAIRN, GAP}}};
+
 TEST_F(Spawner, SetPiecesOnOfferGrowWithDistance) {
     CairnelGame& g = seeded(22);
     quiet_field(0);
-    std::map<std::int64_t, std::set<std::vector<int>>> seen;
-    int pieces = 0, singles = 0;
-    for (std::int64_t m : {450, 2400}) {
-        for (int i = 0; i < 3000; ++i) {
+    // At each distance the pieces seen are those on offer there, each about equally often.
+    struct Tally { int pieces = 0, singles = 0; std::map<std::vector<int>, int> seen; };
+    auto spawn_at = [&](std::int64_t m, int spawns) {
+        Tally t;
+        for (int i = 0; i < spawns; ++i) {
             g.score_m = m;
             g.spawn();
             if (g.obstacles.size() == 1) {
-                ++singles;
+                ++t.singles;
             } else {
-                ++pieces;
+                ++t.pieces;
                 std::vector<int> seq;
                 for (const CairnelObstacle* o : g.obstacles) seq.push_back(o->kind);
-                seen[m].insert(seq);
+                ++t.seen[seq];
                 for (std::size_t k = 1; k < g.obstacles.size(); ++k)
                     EXPECT_DOUBLE_EQ(g.obstacles[k]->world_x - g.obstacles[k - 1]->world_x, 360.0);
                 const double last = g.obstacles.back()->world_x;
@@ -135,10 +157,36 @@ TEST_F(Spawner, SetPiecesOnOfferGrowWithDistance) {
             }
             quiet_field(0);
         }
+        return t;
+    };
+    auto on_offer = [](std::int64_t m) {
+        std::set<std::vector<int>> out;
+        for (const auto& [from, seq] : PIECES)
+            if (from <= m) out.insert(seq);
+        return out;
+    };
+    int pieces = 0, singles = 0;
+    for (std::int64_t m : {450, 2400}) {
+        const Tally t = spawn_at(m, 3000);
+        pieces += t.pieces;
+        singles += t.singles;
+        const auto offer = on_offer(m);
+        EXPECT_EQ(t.seen.size(), offer.size()) << m << " m";
+        for (const auto& [seq, n] : t.seen) {
+            EXPECT_TRUE(offer.count(seq)) << m << " m";
+            EXPECT_NEAR(double(n) / t.pieces, 1.0 / double(offer.size()), 0.05) << m << " m";
+        }
     }
-    EXPECT_EQ(seen[450], (std::set<std::vector<int>>{{RUBBLE, RUBBLE}}));
-    EXPECT_EQ(seen[2400].size(), SET_PIECES.size());
     EXPECT_NEAR(double(pieces) / (pieces + singles), 0.42, 0.03);
+    // Each piece from its own distance on, not a metre before.
+    for (const auto& [from, seq] : PIECES) {
+        for (std::int64_t m : {from - 1, from}) {
+            if (m < 400) continue;
+            std::set<std::vector<int>> seen;
+            for (const auto& [s, n] : spawn_at(m, 300).seen) seen.insert(s);
+            EXPECT_EQ(seen, on_offer(m)) << m << " m";
+        }
+    }
 }
 
 TEST_F(Spawner, ShardsGoWithObstacles) {

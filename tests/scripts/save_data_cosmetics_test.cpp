@@ -73,12 +73,65 @@ const SkinBuy SKIN_BUYS[] = {
 INSTANTIATE_TEST_SUITE_P(Table, SkinPurchase, ::testing::ValuesIn(SKIN_BUYS),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ProfileTest, SkinCostTexts) {
-    const std::pair<const char*, const char*> rows[] = {
-        {"einherji", "2 spirit stones"}, {"default", "Free"},          {"oath_mark", "Free"},
-        {"morvaths_chosen", "Free"},     {"blood_raven", "200 bone shards"}, {"yule_tide", "400 bone shards"},
-        {"pink_frills", "?"},            {"spectral", "?"},            {"", "?"}};
-    for (const auto& [id, text] : rows) EXPECT_EQ(save().skin_cost_text(id), text) << id;
+struct CatalogueRow {
+    const char* id;
+    const char* name;
+    const char* desc;
+    std::int64_t shards, stones;
+    char kind;         // 's' sold, 'k' streak only, 'm' marks only, 'y' seasonal, '-' owned from the start
+    const char* cost;  // as the store shows it
+};
+
+// Every runner skin, as the store and the showcase name and price it.
+// clang-format off
+const CatalogueRow RUNNER_SKINS[] = {
+    {"default", "Traveler Garb", "A villager's worn cloak. Visual only.", 0, 0, '-', "Free"},
+    {"blood_raven", "Blood Raven War-Paint", "Crimson war-paint streaks. Visual only.", 200, 0, 's', "200 bone shards"},
+    {"sea_wolf", "Sea-Wolf Cloak", "Storm-grey sea cloak. Visual only.", 350, 0, 's', "350 bone shards"},
+    {"einherji", "Einherji Gold", "Gold-trimmed champion's cloak. Visual only.", 0, 2, 's', "2 spirit stones"},
+    {"storm_crow", "Storm-Crow Cloak", "Black-blue night cloak. Visual only.", 250, 0, 's', "250 bone shards"},
+    {"ember_paint", "Ember War-Paint", "Burnt-orange war-paint. Visual only.", 250, 0, 's', "250 bone shards"},
+    {"oath_mark", "Oath-Mark War-Paint", "Ice-blue oath-marks. Day-7 streak gift, never sold. Visual only.", -1, 0, 'k', "Free"},
+    {"mound_king", "Mound-King's Cloak", "Royal dusk-purple with gold trim. Day-21 streak gift, never sold. Visual only.", -1, 0, 'k', "Free"},
+    {"morvaths_chosen", "Morvath's Chosen", "LEGENDARY. Day-30 streak gift, never sold. +10% Bone Shard gains while worn.", -1, 0, 'k', "Free"},
+    {"marked_by_morvath", "Marked by the Morvath", "LEGENDARY. Explorer-exclusive: find every hidden mark. Never sold. Faint red bind-rune glow.", -1, 0, 'm', "Free"},
+    {"hunt_moon", "Hunt-Moon War-Paint", "Pale as the harvest moon. Visual only. LIMITED: vanishes Nov 1.", 300, 0, 'y', "300 bone shards"},
+    {"yule_tide", "Yule-Tide Cloak", "Deep spruce with gold trim. Visual only. LIMITED: vanishes Jan 7.", 400, 0, 'y', "400 bone shards"},
+};
+const CatalogueRow RAVEN_SKIN_ROWS[] = {
+    {"huginn", "Huginn", "Thought. Odin's raven, as ever. Visual only.", 0, 0, '-', "?"},
+    {"muninn", "Muninn", "Memory. The dark twin. Visual only.", 150, 0, 's', "?"},
+    {"bloodwing", "Bloodwing", "Red-tipped wings. Visual only.", 300, 0, 's', "?"},
+    {"spectral", "Spectral", "A ghost of a raven, ice-blue. Visual only.", 0, 1, 's', "?"},
+    {"oathbound", "Oathbound", "The Morvath's own thanks. Day-14 streak gift, unobtainable any other way. Visual only.", -1, 0, 'k', "?"},
+};
+// clang-format on
+
+void expect_row(const SkinInfo* s, const CatalogueRow& row) {
+    SCOPED_TRACE(row.id);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->name, row.name);
+    EXPECT_EQ(s->desc, row.desc);
+    EXPECT_EQ(s->shards, row.shards);
+    EXPECT_EQ(s->stones, row.stones);
+    EXPECT_EQ(s->streak_only(), row.kind == 'k');
+    EXPECT_EQ(s->marks_only(), row.kind == 'm');
+    EXPECT_EQ(s->seasonal(), row.kind == 'y');
+}
+
+TEST_F(ProfileTest, TheCatalogueNamesAndPricesEverySkin) {
+    for (const CatalogueRow& row : RUNNER_SKINS) {
+        expect_row(save().skin_info(row.id), row);
+        EXPECT_EQ(save().skin_cost_text(row.id), row.cost) << row.id;
+    }
+    for (const CatalogueRow& row : RAVEN_SKIN_ROWS) {
+        expect_row(save().raven_skin_info(row.id), row);
+        EXPECT_EQ(save().skin_cost_text(row.id), row.cost) << row.id << " is no runner skin";
+    }
+    for (const char* id : {"pink_frills", ""}) {
+        EXPECT_EQ(save().skin_info(id), nullptr);
+        EXPECT_EQ(save().skin_cost_text(id), "?");
+    }
 }
 
 TEST_F(ProfileTest, SeasonalSkinsOnSaleFollowTheirWindows) {
@@ -92,6 +145,10 @@ TEST_F(ProfileTest, SeasonalSkinsOnSaleFollowTheirWindows) {
         std::vector<std::string> ids;
         for (const SkinInfo& s : save().active_seasonal_skins()) ids.emplace_back(s.id);
         EXPECT_EQ(ids, d.on_sale) << d.m << "-" << d.d;
+        for (const char* id : {"hunt_moon", "yule_tide"})
+            EXPECT_EQ(save().seasonal_active(id), detail::contains(d.on_sale, id)) << id << " " << d.m << "-" << d.d;
+        for (const char* id : {"sea_wolf", "default", "nope", ""})
+            EXPECT_FALSE(save().seasonal_active(id)) << id << " has no season";
     }
 }
 
@@ -129,7 +186,8 @@ struct RavenBuy {
     const char* id;
     std::int64_t shards, stones;
     bool owned_already;
-    const char* reason;
+    const char* reason;  // "" for success
+    std::int64_t shards_after, stones_after;
 };
 
 void PrintTo(const RavenBuy& c, std::ostream* os) { *os << c.name; }
@@ -142,28 +200,39 @@ TEST_P(RavenSkinPurchase, FollowsTheRefusalOrder) {
     s.bone_shards = c.shards;
     s.spirit_stones = c.stones;
     if (c.owned_already) s.raven_skins_owned.push_back(c.id);
+    const auto before = s.to_save_json().dump();
     OpResult r = s.purchase_raven_skin(c.id);
     const bool ok = std::string_view(c.reason).empty();
     EXPECT_EQ(r.ok, ok);
     EXPECT_EQ(r.reason, c.reason);
+    EXPECT_EQ(s.bone_shards, c.shards_after) << "the skin's price in shards";
+    EXPECT_EQ(s.spirit_stones, c.stones_after) << "the skin's price in stones";
     if (ok) {
         EXPECT_EQ(s.raven_skin, c.id);
+        EXPECT_EQ(std::count(s.raven_skins_owned.begin(), s.raven_skins_owned.end(), c.id), 1);
         EXPECT_TRUE(s.achievements.empty()) << "raven skins earn no deed";
         expect_saved();
+    } else {
+        EXPECT_EQ(s.to_save_json().dump(), before);
     }
 }
 
+// clang-format off
 const RavenBuy RAVEN_BUYS[] = {
-    {"unknown", "crow", 999, 9, false, "unknown raven skin"},
-    {"runner_skin_id", "sea_wolf", 999, 9, false, "unknown raven skin"},
-    {"streak_only", "oathbound", 999, 9, false, STREAK_TEXT},
-    {"owned_streak_skin_gets_streak_text", "oathbound", 999, 9, true, STREAK_TEXT},
-    {"starter_owned", "huginn", 999, 9, false, "already owned"},
-    {"shards_short", "bloodwing", 299, 9, false, "not enough bone shards"},
-    {"stones_short", "spectral", 999, 0, false, "not enough spirit stones"},
-    {"bought_for_shards", "muninn", 150, 0, false, ""},
-    {"bought_for_a_stone", "spectral", 0, 1, false, ""},
+    {"unknown", "crow", 999, 9, false, "unknown raven skin", 999, 9},
+    {"runner_skin_id", "sea_wolf", 999, 9, false, "unknown raven skin", 999, 9},
+    {"streak_only", "oathbound", 999, 9, false, STREAK_TEXT, 999, 9},
+    {"owned_streak_skin_gets_streak_text", "oathbound", 999, 9, true, STREAK_TEXT, 999, 9},
+    {"starter_owned", "huginn", 999, 9, false, "already owned", 999, 9},
+    {"bought_one_owned", "muninn", 999, 9, true, "already owned", 999, 9},
+    {"shards_short", "bloodwing", 299, 9, false, "not enough bone shards", 299, 9},
+    {"stones_short", "spectral", 999, 0, false, "not enough spirit stones", 999, 0},
+    {"bought_for_shards", "muninn", 150, 0, false, "", 0, 0},
+    {"bought_for_shards_keeps_the_rest", "bloodwing", 420, 3, false, "", 120, 3},
+    {"bought_for_a_stone", "spectral", 0, 1, false, "", 0, 0},
+    {"bought_for_a_stone_keeps_the_rest", "spectral", 75, 4, false, "", 75, 3},
 };
+// clang-format on
 INSTANTIATE_TEST_SUITE_P(Table, RavenSkinPurchase, ::testing::ValuesIn(RAVEN_BUYS),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -4,36 +4,83 @@
 namespace mirk::test {
 namespace {
 
+const std::vector<std::string> MARK_IDS{"th1", "th2", "th3", "dd1", "dd2", "dd3", "dd4", "dr1", "dr2", "dr3", "dr4"};
+
+struct Deed {
+    const char* id;
+    const char* name;
+    const char* desc;
+    std::int64_t shards, stones;
+};
+
+// The thirty deeds in their display order, with their names, texts and rewards.
+// clang-format off
+const Deed DEEDS[] = {
+    {"first_run", "First Flight", "Complete your first run.", 25, 0},
+    {"first_upgrade", "Hoard-Begun", "Buy your first upgrade.", 25, 0},
+    {"first_ward", "Warded", "A warding tool saves you in the mound.", 30, 0},
+    {"first_hird", "Oathsworn", "Join or create a Hird.", 30, 0},
+    {"first_gift", "Generous Dead", "Send your first gift.", 30, 0},
+    {"dist_100", "Wayfarer", "Travel 100m in total.", 20, 0},
+    {"dist_1000", "Wanderer", "Travel 1,000m in total.", 50, 0},
+    {"dist_10000", "Far-Wanderer", "Travel 10,000m in total.", 150, 1},
+    {"shards_100", "Hoarder", "Gather 100 Bone Shards in total.", 20, 0},
+    {"shards_1000", "Gatherer", "Gather 1,000 Bone Shards in total.", 60, 0},
+    {"shards_10000", "Hoard-Lord", "Gather 10,000 Bone Shards in total.", 200, 1},
+    {"survive_60", "Cairnel-Born", "Survive 60 seconds in one run.", 50, 0},
+    {"distance_1000", "Far-Runner", "Travel 1000m in one run.", 100, 0},
+    {"perfect_run", "Unbroken", "Finish a 200m+ run with no stumbles.", 120, 0},
+    {"no_wards", "Bare-Handed", "Finish a 300m+ run with no ward triggered.", 120, 0},
+    {"maxspeed_60", "Storm-Runner", "Survive 60 seconds at max speed.", 150, 1},
+    {"revive_used", "Death-Cheater", "Cheat death with a revive.", 40, 0},
+    {"gifts_10", "Gift-Giver", "Send 10 gifts.", 80, 0},
+    {"hird_goal", "Hoard-Full", "Your Hird completes a weekly goal.", 100, 1},
+    {"hird_top10", "Renowned", "Reach a top-10 Hird rank.", 60, 0},
+    {"skins_5", "Well-Clad", "Own 5 runner skins.", 80, 0},
+    {"stat_master", "Master of the Craft", "Fully upgrade one stat or ward tree.", 150, 1},
+    {"raven_master", "Raven-Father", "Max out all raven skills.", 150, 1},
+    {"play_15m", "Mound-Walker", "15 minutes of active play.", 60, 0},
+    {"play_1h", "Cairnel-Dweller", "1 hour of active play.", 150, 0},
+    {"play_5h", "Morvath's Equal", "5 hours of active play.", 400, 1},
+    {"streak_7", "Oath-Keeper", "Reach day 7 of the login streak.", 150, 1},
+    {"ghost_race", "Shadow-Racer", "Race a ghost run.", 30, 0},
+    {"blood_moon_win", "Blood-Moon Hunter", "Survive a Blood Moon Hunt.", 300, 1},
+    {"ragnarok", "Ragnarok", "Burn it all down and begin again.", 200, 0},
+};
+// clang-format on
+
 TEST_F(ProfileTest, EveryDeedPaysOnceWithItsSave) {
     SaveData& s = save();
+    ASSERT_EQ(ACHIEVEMENT_ORDER.size(), std::size(DEEDS));
     std::int64_t shards = 0, stones = 0;
-    for (std::string_view id : ACHIEVEMENT_ORDER) {
-        SCOPED_TRACE(std::string(id));
-        const DeedInfo* info = nullptr;
-        for (const auto& d : ACHIEVEMENTS)
-            if (d.id == id) info = &d;
-        ASSERT_NE(info, nullptr) << "the order list names only table deeds";
+    for (std::size_t i = 0; i < std::size(DEEDS); ++i) {
+        const Deed& deed = DEEDS[i];
+        SCOPED_TRACE(deed.id);
+        EXPECT_EQ(ACHIEVEMENT_ORDER[i], deed.id) << "display order";
+        const DeedInfo* info = detail::find_id(ACHIEVEMENTS, deed.id);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->desc, deed.desc);
 
         const std::uint64_t saves = s.save_count();
-        DeedRecord r = s.award_achievement(id);
-        EXPECT_EQ(r.id, id);
-        EXPECT_EQ(r.name, info->name);
-        EXPECT_EQ(r.shards, info->shards);
-        EXPECT_EQ(r.stones, info->stones);
-        shards += info->shards;
-        stones += info->stones;
+        DeedRecord r = s.award_achievement(deed.id);
+        EXPECT_EQ(r.id, deed.id);
+        EXPECT_EQ(r.name, deed.name);
+        EXPECT_EQ(r.shards, deed.shards);
+        EXPECT_EQ(r.stones, deed.stones);
+        shards += deed.shards;
+        stones += deed.stones;
         EXPECT_EQ(s.bone_shards, shards);
         EXPECT_EQ(s.total_shards_earned, shards);
         EXPECT_EQ(s.spirit_stones, stones);
         EXPECT_EQ(s.total_stones_earned, stones);
         EXPECT_EQ(s.save_count(), saves + 1);
-        EXPECT_EQ(saved_file()["achievements"][std::string(id)], "2026-01-01");
+        EXPECT_EQ(saved_file()["achievements"][deed.id], "2026-01-01");
 
-        EXPECT_TRUE(s.award_achievement(id).empty());
+        EXPECT_TRUE(s.award_achievement(deed.id).empty());
         EXPECT_EQ(s.bone_shards, shards);
         EXPECT_EQ(s.save_count(), saves + 1) << "a repeat award writes nothing";
     }
-    EXPECT_EQ(s.achievements.size(), ACHIEVEMENTS.size());
+    EXPECT_EQ(s.achievements.size(), std::size(DEEDS));
     for (const auto& [id, date] : s.achievements) EXPECT_EQ(date, "2026-01-01") << id;
 }
 
@@ -60,7 +107,7 @@ TEST_F(ProfileTest, TitlesAreEarnedByTheirRules) {
         {[](SaveData& p) { p.skins_owned.push_back("morvaths_chosen"); }, "morvaths_chosen_t"},
         {[](SaveData& p) { p.achievements["perfect_run"] = "2026-01-01"; }, "bane_of_cairnel"},
         {[](SaveData& p) { p.achievements["blood_moon_win"] = "2026-01-01"; }, "blood_moon_hunter"},
-        {[](SaveData& p) { for (const auto& m : MARKS) p.marks_found.emplace_back(m.id); }, "he_who_sees"},
+        {[](SaveData& p) { p.marks_found = MARK_IDS; }, "he_who_sees"},
     };
     std::vector<std::string> earned;
     for (const auto& step : steps) {
@@ -72,9 +119,9 @@ TEST_F(ProfileTest, TitlesAreEarnedByTheirRules) {
         EXPECT_TRUE(s.set_title(step.title));
         EXPECT_EQ(saved_file()["player_title"], step.title);
     }
-    std::vector<std::string> table_order;
-    for (const auto& t : TITLES) table_order.emplace_back(t.id);
-    EXPECT_EQ(s.titles_earned(), table_order);
+    EXPECT_EQ(s.titles_earned(), (std::vector<std::string>{"he_who_sees", "bane_of_cairnel", "blood_moon_hunter",
+                                                            "oath_keeper", "morvaths_chosen_t", "ragnarok_born"}))
+        << "in table order";
     EXPECT_TRUE(s.set_title(""));
     EXPECT_EQ(saved_file()["player_title"], "");
 }
@@ -89,6 +136,10 @@ TEST_F(ProfileTest, DisplayName) {
                 {"Astrid Grave-Wary", "", "Astrid Grave-Wary"},
                 {"Astrid Grave-Wary", "oath_keeper", "Astrid Grave-Wary, Oath-Keeper"},
                 {"", "he_who_sees", "Nameless Runner, He Who Sees"},
+                {"Leif", "bane_of_cairnel", "Leif, Bane of the Cairnel"},
+                {"Leif", "blood_moon_hunter", "Leif, Blood-Moon Hunter"},
+                {"Leif", "morvaths_chosen_t", "Leif, Chosen of the Morvath"},
+                {"Leif", "ragnarok_born", "Leif, Ragnarok-Born"},
                 {"Leif", "no_such_title", "Leif"}};
     for (const auto& r : rows) {
         s.viking_name = r.name;
@@ -138,33 +189,59 @@ TEST_F(ProfileTest, CodexUnlocksByTheDistanceOfOneRun) {
     }
     EXPECT_EQ(saved_file()["codex_unlocked"].size(), 6u);
     EXPECT_FALSE(detail::contains(s.codex_unlocked, "blood_moon_hunt")) << "only a won hunt unlocks it";
+
+    // Each entry at its own distance, not a metre short of it.
+    s.codex_unlocked.clear();
+    const struct {
+        std::int64_t run_m;
+        const char* unlocked;  // "" for none
+    } edges[] = {{499, ""},  {500, "sutton_hoo"}, {999, ""},  {1000, "oseberg"}, {2499, ""},  {2500, "borre"},
+                 {4999, ""}, {5000, "bell_witch"}, {7499, ""}, {7500, "borley"}, {9999, ""}, {10000, "sallie_house"}};
+    for (const auto& e : edges) {
+        std::vector<std::string> ids;
+        for (const CodexEntry& c : s.check_codex(e.run_m)) ids.emplace_back(c.id);
+        EXPECT_EQ(ids, *e.unlocked ? std::vector<std::string>{e.unlocked} : std::vector<std::string>{}) << e.run_m;
+    }
     EXPECT_TRUE(s.unlock_codex("blood_moon_hunt"));
     EXPECT_FALSE(s.unlock_codex("blood_moon_hunt"));
     EXPECT_FALSE(s.unlock_codex("atlantis"));
     EXPECT_EQ(saved_file()["codex_unlocked"].back(), "blood_moon_hunt");
-    ASSERT_NE(s.codex_entry("borley"), nullptr);
-    EXPECT_EQ(s.codex_entry("borley")->name, "Borley Rectory");
+    const std::pair<const char*, const char*> names[] = {
+        {"sutton_hoo", "Sutton Hoo"},         {"oseberg", "The Oseberg Ship"}, {"borre", "The Mounds of Borre"},
+        {"bell_witch", "The Bell Witch"},     {"borley", "Borley Rectory"},    {"sallie_house", "The Sallie House"},
+        {"blood_moon_hunt", "The Blood Moon Hunt"}};
+    for (const auto& [id, name] : names) {
+        ASSERT_NE(s.codex_entry(id), nullptr) << id;
+        EXPECT_EQ(s.codex_entry(id)->name, name);
+    }
     EXPECT_EQ(s.codex_entry("atlantis"), nullptr);
 }
 
 TEST_F(ProfileTest, FindingEveryMarkPaysZonesAndTheLegend) {
     SaveData& s = save();
+    // Each mark in table order, and what finding it completes: the zone's name and stones.
+    const struct {
+        const char* id;
+        const char* zone_done;
+        std::int64_t stones;
+    } finds[] = {{"th1", "", 0},  {"th2", "", 0}, {"th3", "The Threshold", 1},    {"dd1", "", 0},
+                 {"dd2", "", 0},  {"dd3", "", 0}, {"dd4", "The Deep Dark", 2},    {"dr1", "", 0},
+                 {"dr2", "", 0},  {"dr3", "", 0}, {"dr4", "The Morvath's Door", 3}};
     std::set<std::string> whispers;
-    std::int64_t bonus = 0;
-    for (const MarkInfo& m : MARKS) {
-        SCOPED_TRACE(std::string(m.id));
+    std::int64_t bonus = 0, stones = 0;
+    for (const auto& m : finds) {
+        SCOPED_TRACE(m.id);
         const MarkFind f = s.find_mark(m.id);
         EXPECT_TRUE(f.is_new);
         EXPECT_EQ(f.shards, 25);
         whispers.insert(f.whisper);
         bonus += f.shards;
-        const bool last_of_zone = m.id == "th3" || m.id == "dd4" || m.id == "dr4";
-        EXPECT_EQ(!f.zone_done.empty(), last_of_zone);
-        EXPECT_EQ(f.all_done, m.id == "dr4");
-        if (last_of_zone) {
-            EXPECT_EQ(f.zone_done, std::string(detail::find_id(MARK_ZONES, m.zone)->name));
-            EXPECT_FALSE(f.zone_tale.empty());
-        }
+        EXPECT_EQ(f.zone_done, m.zone_done);
+        EXPECT_EQ(f.stones, m.stones);
+        EXPECT_EQ(f.zone_tale.empty(), m.stones == 0);
+        EXPECT_EQ(f.all_done, std::string_view(m.id) == "dr4");
+        stones += m.stones;
+        EXPECT_EQ(s.spirit_stones, stones) << "a zone's stones are paid as it completes";
         EXPECT_EQ(saved_file()["marks_found"].back(), m.id);
     }
     EXPECT_EQ(whispers.size(), 11u);
@@ -174,7 +251,7 @@ TEST_F(ProfileTest, FindingEveryMarkPaysZonesAndTheLegend) {
     EXPECT_EQ(s.total_stones_earned, 6);
     EXPECT_EQ(s.mark_fragments, 11);
     EXPECT_TRUE(s.all_marks_found());
-    for (const auto& z : MARK_ZONES) EXPECT_TRUE(s.zone_complete(z.id));
+    for (const char* zone : {"threshold", "deep_dark", "morvaths_door"}) EXPECT_TRUE(s.zone_complete(zone));
     EXPECT_EQ(s.marks_by_zone(), (std::map<std::string, std::int64_t>{{"deep_dark", 4}, {"morvaths_door", 4}, {"threshold", 3}}));
     EXPECT_TRUE(detail::contains(s.skins_owned, "marked_by_morvath"));
     EXPECT_EQ(s.skin, "default") << "granted, not worn";

@@ -60,6 +60,29 @@ TEST_F(ProfileTest, MilestonesComeInTableOrder) {
     EXPECT_TRUE(s.check_milestones().empty());
 }
 
+TEST_F(ProfileTest, EachMilestoneDeedAtItsOwnTotal) {
+    enum Total { Distance, Shards, Play };
+    const struct {
+        const char* id;
+        Total total;
+        double at;
+    } rows[] = {{"dist_100", Distance, 100},  {"dist_1000", Distance, 1000},  {"dist_10000", Distance, 10000},
+                {"shards_100", Shards, 100},  {"shards_1000", Shards, 1000},  {"shards_10000", Shards, 10000},
+                {"play_15m", Play, 900},      {"play_1h", Play, 3600},        {"play_5h", Play, 18000}};
+    SaveData& s = save();
+    for (const auto& r : rows) {
+        for (const double value : {r.at - (r.total == Play ? 0.01 : 1.0), r.at}) {
+            s.achievements.clear();
+            s.total_distance_m = s.total_shards_earned = 0;
+            s.active_play_seconds = 0;
+            if (r.total == Distance) s.total_distance_m = std::int64_t(value);
+            if (r.total == Shards) s.total_shards_earned = std::int64_t(value);
+            if (r.total == Play) s.active_play_seconds = value;
+            EXPECT_EQ(detail::contains(ids(s.check_milestones()), r.id), value >= r.at) << r.id << " at " << value;
+        }
+    }
+}
+
 TEST_F(ProfileTest, BoardsKeepTheFiveBestEarlierFirstOnTies) {
     SaveData& s = save();
     const std::int64_t runs[] = {300, 200, 200, 100, 50, 200};
@@ -73,12 +96,17 @@ TEST_F(ProfileTest, BoardsKeepTheFiveBestEarlierFirstOnTies) {
     EXPECT_EQ(s.board_distance[3].date, "2026-01-06");
     EXPECT_EQ(values(s.board_shards), (std::vector<std::int64_t>{30, 20, 20, 20, 10}));
 
+    EXPECT_EQ(s.spirit_stones, 0) << "runs without a stone pay none";
     const auto before = s.board_distance;
     s.record_run(100, 0, 0);  // equal to the fifth: not kept
     EXPECT_EQ(s.board_distance, before);
+    const std::int64_t metres = s.total_distance_m, shards = s.total_shards_earned;
     s.record_run(0, 0, 0);
     EXPECT_EQ(s.board_distance, before);
     EXPECT_EQ(s.runs_completed, 8) << "every run is recorded, even 0 m";
+    EXPECT_EQ(s.total_distance_m, metres) << "a run of 0 m adds no distance";
+    EXPECT_EQ(s.total_shards_earned, shards);
+    EXPECT_EQ(s.spirit_stones, 0);
     s.record_run(101, 0, 0);
     EXPECT_EQ(values(s.board_distance), (std::vector<std::int64_t>{300, 200, 200, 200, 101}));
     expect_saved();
@@ -225,13 +253,22 @@ TEST_F(ProfileTest, RuneCodeTableFormsAndFaults) {
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("data/rune_codes.json: not found"), std::string::npos) << err;
 
-    write_text(file, "{\"codes\": {\"ODIN\": ");
-    ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(s.redeem_code("ODIN").ok);
-    err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("data/rune_codes.json: not valid JSON"), std::string::npos) << err;
+    const std::pair<const char*, const char*> faults[] = {
+        {"{\"codes\": {\"ODIN\": ", "data/rune_codes.json: not valid JSON"},
+        {"[{\"codes\": {}}]", "data/rune_codes.json: not a JSON object"},
+        {"{\"runes\": {\"ODIN\": {}}}", "data/rune_codes.json: has no \"codes\" object"},
+        {"{\"codes\": [\"ODIN\"]}", "data/rune_codes.json: has no \"codes\" object"}};
+    for (const auto& [text, says] : faults) {
+        write_text(file, text);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(s.redeem_code("ODIN").reason, "the runes say nothing: unknown code") << text;
+        err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(says), std::string::npos) << text << ": " << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
 
-    write_text(file, R"({"codes": {"ODIN": {"shards": 40.7, "label": "All-father"}, "FREE": 3, "loki": {"shards": 9}}})");
+    write_text(file, R"({"codes": {"ODIN": {"shards": 40.7, "label": "All-father"}, "FREE": 3, "loki": {"shards": 9},
+                             "ODD": {"shards": "many", "label": 5}}})");
     ::testing::internal::CaptureStderr();
     OpResult r = s.redeem_code(" odin ");
     err = ::testing::internal::GetCapturedStderr();
@@ -243,6 +280,9 @@ TEST_F(ProfileTest, RuneCodeTableFormsAndFaults) {
     ASSERT_TRUE(free.ok);
     EXPECT_EQ(free.payload, (json{{"shards", 0}, {"label", ""}}));
     EXPECT_FALSE(s.redeem_code("loki").ok) << "keys must be upper case";
+    OpResult odd = s.redeem_code("odd");
+    ASSERT_TRUE(odd.ok);
+    EXPECT_EQ(odd.payload, (json{{"shards", 0}, {"label", ""}})) << "what is not a number or a text counts as none";
 
     // Once read, the table is kept: a code that leaves the file still counts this run,
     // and a spent code missing from a later table is refused as unknown first.

@@ -121,6 +121,16 @@ TEST_F(EventsTest, ModifiersStackInFileOrder) {
     EXPECT_FALSE(save().halloween_active());
 }
 
+TEST_F(EventsTest, TheBloodMoonRisesWhenAnyActiveEventCallsIt) {
+    calendar(R"({"events": [
+      {"id": "red", "name": "Red", "window": {"start": [1, 1], "end": [12, 31]}, "modifiers": {"blood_moon": true}},
+      {"id": "pale", "name": "Pale", "window": {"start": [6, 1], "end": [6, 30]}, "modifiers": {"blood_moon": false}},
+      {"id": "plain", "name": "Plain", "window": {"start": [6, 1], "end": [6, 30]}, "modifiers": {"shard_mult": 1.2}}]})");
+    clock.set_local(2026, 6, 2, 12);
+    ASSERT_EQ(save().active_events().size(), 3u);
+    EXPECT_TRUE(save().event_modifiers().blood_moon) << "a later event without it does not set the moon back";
+}
+
 TEST_F(EventsTest, HalloweenSwitchForcesOnlySevenNights) {
     calendar(TEST_CALENDAR);
     save().debug_halloween = true;
@@ -233,6 +243,13 @@ const BadCalendar BAD_CALENDARS[] = {
     {"entry_not_an_object", R"({"events": [7, {"id": "ok", "window": {"start": [10, 1], "end": [10, 31]}}]})", "event 1 is not an object", 1},
     {"window_malformed", R"({"events": [{"id": "bad", "window": {"start": [10], "end": [10, 31]}}]})", "window is not", 0},
     {"window_month_13", R"({"events": [{"id": "bad", "window": {"start": [13, 1], "end": [13, 31]}}]})", "window is not", 0},
+    {"window_day_32", R"({"events": [{"id": "bad", "window": {"start": [10, 1], "end": [10, 32]}}]})", "window is not", 0},
+    {"window_month_as_text", R"({"events": [{"id": "bad", "window": {"start": ["10", 1], "end": [10, 31]}}]})", "window is not", 0},
+    {"window_day_as_text", R"({"events": [{"id": "bad", "window": {"start": [10, 1], "end": [10, "31"]}}]})", "window is not", 0},
+    {"texts_not_texts", R"({"events": [{"id": "t", "name": 5, "blurb": [1], "window": {"start": [10, 1], "end": [10, 31]}}]})", "", 1},
+    {"blood_moon_not_a_truth_value", R"({"events": [{"id": "b", "window": {"start": [10, 1], "end": [10, 31]}, "modifiers": {"blood_moon": "yes"}}]})", "", 1},
+    {"modifiers_not_an_object", R"({"events": [{"id": "m", "window": {"start": [10, 1], "end": [10, 31]}, "modifiers": [2]}]})", "", 1},
+    {"skins_not_a_list", R"({"events": [{"id": "s", "window": {"start": [10, 1], "end": [10, 31]}, "skins": 5}]})", "", 1},
     {"negative_factor", R"({"events": [{"id": "neg", "window": {"start": [10, 1], "end": [10, 31]}, "modifiers": {"shard_mult": -2}}]})", "1.0 used", 1},
     {"skin_without_id", R"({"events": [{"id": "s", "window": {"start": [10, 1], "end": [10, 31]}, "skins": [{"name": "x"}]}]})", "skin without an id", 1},
     {"unknown_recurring", R"({"events": [{"id": "r", "recurring": "new_moon"}]})", "unknown recurring rule", 0},
@@ -242,10 +259,30 @@ INSTANTIATE_TEST_SUITE_P(Table, BadCalendarTable, ::testing::ValuesIn(BAD_CALEND
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EventsTest, NegativeFactorsNeverReachTheRun) {
-    calendar(R"({"events": [{"id": "neg", "window": {"start": [1, 1], "end": [12, 31]}, "modifiers": {"shard_mult": -2}}]})");
+    calendar(R"({"events": [
+      {"id": "neg", "window": {"start": [1, 1], "end": [12, 31]}, "modifiers": {"shard_mult": -2, "obstacle_density": 0}},
+      {"id": "calm", "window": {"start": [1, 1], "end": [12, 31]}, "modifiers": {"morvath_gain_mult": 0.5}}]})");
     ::testing::internal::CaptureStderr();
-    EXPECT_DOUBLE_EQ(save().event_modifiers().shard_mult, 1.0);
-    ::testing::internal::GetCapturedStderr();
+    const EventModifiers m = save().event_modifiers();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_DOUBLE_EQ(m.shard_mult, 1.0) << "a negative factor counts as 1.0";
+    EXPECT_DOUBLE_EQ(m.obstacle_density, 0.0) << "0 is a factor like any other (the spawner floors it)";
+    EXPECT_DOUBLE_EQ(m.morvath_gain_mult, 0.5);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+TEST_F(EventsTest, AnEventSkinWithoutAPriceIsFree) {
+    calendar(R"({"events": [{"id": "gift", "name": "Gift", "window": {"start": [1, 1], "end": [12, 31]},
+      "skins": [{"id": "plain", "name": "Plain"}, {"id": "odd", "name": "Odd", "shards": "lots", "stones": [2]}]}]})");
+    SaveData& s = save();
+    const auto skins = s.event_skins();
+    ASSERT_EQ(skins.size(), 2u);
+    for (const EventSkin& skin : skins) {
+        EXPECT_EQ(skin.shards, 0) << skin.id;
+        EXPECT_EQ(skin.stones, 0) << skin.id;
+    }
+    EXPECT_TRUE(s.purchase_event_skin("plain").ok);
+    EXPECT_EQ(s.bone_shards, 0);
 }
 
 TEST_F(EventsTest, StackedFactorsStopAtAHundred) {

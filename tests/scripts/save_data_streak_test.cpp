@@ -6,6 +6,27 @@ namespace {
 
 constexpr std::int64_t DAY = 86400;
 
+struct Reward {
+    std::int64_t shards, stones;
+    const char* skin;       // "" for none
+    const char* skin_name;  // the gift as the thanks line names it
+};
+
+// The thirty days of the streak, day 1 first.
+// clang-format off
+const Reward STREAK[30] = {
+    {25, 0, "", ""}, {40, 0, "", ""}, {60, 0, "", ""}, {85, 0, "", ""}, {115, 0, "", ""}, {150, 0, "", ""},
+    {200, 1, "oath_mark", "Oath-Mark War-Paint"},
+    {175, 0, "", ""}, {200, 0, "", ""}, {225, 0, "", ""}, {250, 0, "", ""}, {275, 0, "", ""}, {300, 0, "", ""},
+    {350, 2, "raven:oathbound", "Oathbound"},
+    {325, 0, "", ""}, {350, 0, "", ""}, {375, 0, "", ""}, {400, 0, "", ""}, {425, 0, "", ""}, {450, 0, "", ""},
+    {500, 3, "mound_king", "Mound-King's Cloak"},
+    {475, 0, "", ""}, {500, 0, "", ""}, {525, 0, "", ""}, {550, 0, "", ""}, {575, 0, "", ""}, {600, 0, "", ""},
+    {625, 0, "", ""}, {650, 0, "", ""},
+    {1000, 5, "morvaths_chosen", "Morvath's Chosen"},
+};
+// clang-format on
+
 class StreakTest : public ProfileTest {
 protected:
     /// Today is 2026-03-15 at noon; a claim `ago` days before it.
@@ -54,6 +75,7 @@ const StatusCase STATUS_CASES[] = {
     {"claimed_yesterday", 5, false, "1", true, false, false, 0, 6, 150},
     {"claimed_today", 5, false, "0", false, false, false, 0, 5, -1},
     {"missed_a_day_mercy_offered", 5, false, "2", false, true, false, 0, 6, 150},
+    {"missed_at_streak_2_mercy_offered", 2, false, "2", false, true, false, 0, 3, 60},
     {"missed_at_streak_1_restarts", 1, false, "3", true, false, true, 1, 1, 25},
     {"missed_at_streak_0_restarts", 0, false, "2", true, false, true, 0, 1, 25},
     {"missed_with_mercy_spent_restarts", 12, true, "2", true, false, true, 12, 1, 25},
@@ -75,7 +97,7 @@ TEST_F(StreakTest, FirstClaimPaysDayOne) {
     EXPECT_EQ(r.payload["stones"], 0);
     EXPECT_EQ(r.payload["extra"], "");
     EXPECT_EQ(r.payload["milestone"], false);
-    EXPECT_EQ(r.payload["thanks"], std::string(MORVATH_THANKS[0]));
+    EXPECT_FALSE(r.payload["thanks"].get<std::string>().empty());
     EXPECT_EQ(r.payload["achievement"], nlohmann::json::object());
     EXPECT_EQ(r.payload["cycle_complete"], false);
     EXPECT_EQ(s.daily_streak, 1);
@@ -159,23 +181,38 @@ TEST_F(StreakTest, DaySevenWithTheSkinOwnedPaysShardsInstead) {
 TEST_F(StreakTest, ThirtyDaysCompleteACycle) {
     SaveData& s = save();
     std::int64_t shards = 0;
+    std::set<std::string> lines;
     for (int day = 1; day <= 30; ++day) {
+        SCOPED_TRACE("day " + std::to_string(day));
+        const Reward& row = STREAK[day - 1];
+        if (day == 13) {
+            // A missed day mended by the cycle's mercy.
+            next_day();
+            ASSERT_TRUE(s.apply_mercy().ok);
+        }
         OpResult r = s.claim_daily();
-        ASSERT_TRUE(r.ok) << "day " << day << ": " << r.reason;
+        ASSERT_TRUE(r.ok) << r.reason;
         ASSERT_EQ(r.payload["day"], day);
+        EXPECT_EQ(r.payload["shards"], row.shards);
+        EXPECT_EQ(r.payload["stones"], row.stones);
+        EXPECT_EQ(r.payload["milestone"], *row.skin != 0);
+        const std::string skin = row.skin, thanks = r.payload["thanks"];
+        EXPECT_EQ(r.payload["extra"], skin.starts_with("raven:") ? skin.substr(6) : skin);
+        if (*row.skin) {
+            EXPECT_NE(thanks.find(row.skin_name), std::string::npos) << "the day's line names its gift";
+        }
+        lines.insert(thanks);
         shards += r.payload["shards"].get<std::int64_t>();
         EXPECT_EQ(r.payload["cycle_complete"], day == 30);
-        EXPECT_EQ(r.payload["thanks"], std::string(MORVATH_THANKS[std::size_t(day - 1)]));
-        if (day == 14) {
-            EXPECT_EQ(r.payload["extra"], "oathbound");
-        }
+        EXPECT_EQ(s.mercy_used, day >= 13 && day < 30) << "the mercy is spent until the cycle completes";
         next_day();
     }
+    EXPECT_EQ(lines.size(), 30u) << "a line of its own for every day";
     EXPECT_EQ(shards, 10775);
     EXPECT_EQ(s.spirit_stones, 12) << "11 from the table and 1 from streak_7";
     EXPECT_EQ(s.bone_shards, 10775 + 150);
     EXPECT_EQ(s.daily_streak, 0);
-    EXPECT_FALSE(s.mercy_used);
+    EXPECT_FALSE(s.mercy_used) << "a completed cycle brings the mercy back";
     EXPECT_EQ(s.skins_owned, (std::vector<std::string>{"default", "oath_mark", "mound_king", "morvaths_chosen"}));
     EXPECT_EQ(s.raven_skins_owned, (std::vector<std::string>{"huginn", "oathbound"}));
     EXPECT_EQ(s.skin, "default") << "granted skins are not worn";
@@ -197,24 +234,29 @@ TEST_F(StreakTest, ClaimsFollowCalendarDaysNotHours) {
     EXPECT_EQ(s.daily_streak, 3);
 }
 
-TEST_F(StreakTest, RewardPreviewNamesTheSkins) {
-    const RewardPreview p14 = save()._reward_preview(14);
-    EXPECT_EQ(p14.skin, "raven:oathbound");
-    EXPECT_EQ(p14.skin_name, "Oathbound");
-    EXPECT_EQ(p14.stones, 2);
-    EXPECT_TRUE(p14.milestone);
-    EXPECT_EQ(save()._reward_preview(30).skin_name, "Morvath's Chosen");
-    EXPECT_EQ(save()._reward_preview(8).skin_name, "");
-    for (int day : {7, 14, 21, 30}) {
+TEST_F(StreakTest, RewardPreviewShowsEachDaysRow) {
+    for (int day = 1; day <= 30; ++day) {
+        SCOPED_TRACE("day " + std::to_string(day));
+        const Reward& row = STREAK[day - 1];
         const RewardPreview p = save()._reward_preview(day);
-        EXPECT_NE(p.thanks.find(p.skin_name), std::string::npos) << "day " << day << " names its gift";
+        EXPECT_EQ(p.shards, row.shards);
+        EXPECT_EQ(p.stones, row.stones);
+        EXPECT_EQ(p.skin, row.skin);
+        EXPECT_EQ(p.skin_name, row.skin_name);
+        EXPECT_EQ(p.milestone, *row.skin != 0) << "the four gift days are the milestones";
+        if (*row.skin) {
+            EXPECT_NE(p.thanks.find(row.skin_name), std::string::npos) << "the day's line names its gift";
+        }
     }
 }
 
 TEST_F(StreakTest, CacheOpensOncePerCalendarDay) {
     SaveData& s = save();
+    const std::vector<std::string> loans{"blood_raven", "sea_wolf", "storm_crow"};
+    std::set<std::string> lent;
     int kinds_seen[4] = {};
-    for (int d = 0; d < 300; ++d) {
+    constexpr int CLAIMS = 300;
+    for (int d = 0; d < CLAIMS; ++d) {
         const auto before = s.to_save_json();
         ASSERT_TRUE(s.cache_status().available);
         OpResult r = s.claim_cache();
@@ -237,7 +279,8 @@ TEST_F(StreakTest, CacheOpensOncePerCalendarDay) {
             ++kinds_seen[2];
         } else {
             ASSERT_EQ(kind, "trial");
-            EXPECT_NE(std::find(CACHE_TRIAL_SKINS.begin(), CACHE_TRIAL_SKINS.end(), s.trial_skin), CACHE_TRIAL_SKINS.end());
+            EXPECT_TRUE(detail::contains(loans, s.trial_skin)) << s.trial_skin;
+            lent.insert(s.trial_skin);
             EXPECT_EQ(s.trial_expiry, clock.unix_time() + 86400);
             EXPECT_EQ(detail, "24-HOUR TRIAL: " + std::string(s.skin_info(s.trial_skin)->name));
             ++kinds_seen[3];
@@ -246,7 +289,14 @@ TEST_F(StreakTest, CacheOpensOncePerCalendarDay) {
         EXPECT_FALSE(s.cache_status().available);
         next_day();
     }
-    for (int k : kinds_seen) EXPECT_GT(k, 20) << "every kind of gift turns up";
+    // 55 in 100 shards, 25 in 100 a ward (a coin toss between salt and rowan), 20 in 100 a loan;
+    // the bounds lie 3.5 standard deviations either side over 300 claims.
+    auto share = [&](int n) { return double(n) / CLAIMS; };
+    EXPECT_NEAR(share(kinds_seen[0]), 0.55, 0.101);
+    EXPECT_NEAR(share(kinds_seen[1] + kinds_seen[2]), 0.25, 0.088);
+    EXPECT_NEAR(share(kinds_seen[3]), 0.20, 0.081);
+    EXPECT_NEAR(double(kinds_seen[1]) / (kinds_seen[1] + kinds_seen[2]), 0.5, 0.2) << "salt or rowan";
+    EXPECT_EQ(lent, std::set<std::string>(loans.begin(), loans.end())) << "every skin of the loan pool is lent";
     expect_saved();
 }
 
@@ -254,7 +304,7 @@ TEST_F(StreakTest, ALoanLastsTwentyFourHoursWhateverTheCalendar) {
     clock.set_local(2026, 3, 15, 10);
     SaveData& s = save();
     s.trial_skin = "sea_wolf";
-    s.trial_expiry = clock.unix_time() + TRIAL_SECONDS;
+    s.trial_expiry = clock.unix_time() + 86400;
     clock.set_local(2026, 3, 16, 9, 59, 59);
     EXPECT_TRUE(s.trial_active());
     clock.set_local(2026, 3, 16, 10);

@@ -4,6 +4,9 @@
 #include <functional>
 
 #include "platform/ui/gui.hpp"
+#include "play_fixture.hpp"
+#include "scripts/main.hpp"
+#include "scripts/title_screen.hpp"
 #include "shard_link_fixture.hpp"
 
 using namespace mirk;
@@ -315,16 +318,21 @@ TEST(ShardLinkScreenTest, ASyncAnswerForAHoardUnlinkedMeanwhilePaysNothing) {
     EXPECT_EQ(w.save.linked_oskrel_id, "");
 }
 
-TEST(ShardLinkScreenTest, BackEscapeAndGamepadBRaiseBackPressed) {
+TEST(ShardLinkScreenTest, BackRaisesBackPressedAndTheShellsBackClosesTheRuneKeysFirst) {
     LinkWorld w;
-    w.open("bal/1");
+    ShardLinkScreen& s = w.open("bal/1");
     w.press("BACK");
     EXPECT_EQ(w.backs, 1);
     EXPECT_EQ(w.cues(Cue::Click), 1u);
-    w.key(plat::Key::Escape);
+    s.open_rune_keys();
+    w.host.step(2);
+    ASSERT_TRUE(s.rune_keys());
+    s.back();  // what Escape and gamepad B do through the shell
+    w.host.step(2);
+    EXPECT_EQ(s.rune_keys(), nullptr);
+    EXPECT_EQ(w.backs, 1);
+    s.back();
     EXPECT_EQ(w.backs, 2);
-    w.pad(plat::PadButton::B);
-    EXPECT_EQ(w.backs, 3);
 }
 
 TEST(ShardLinkScreenTest, APastedCodeLosesTheBlanksAroundIt) {
@@ -355,7 +363,9 @@ TEST(ShardLinkScreenTest, AGamepadEntersTheCodeWithTheRuneKeys) {
     w.pad(plat::PadButton::A);                 // the key below "1": "A" (nine keys to a row)
     ASSERT_TRUE(s.code_entry());
     EXPECT_EQ(s.code_entry()->text(), "01A");
-    w.pad(plat::PadButton::B);  // closes the keys, not the screen
+    for (auto b : {plat::PadButton::DpadDown, plat::PadButton::DpadDown, plat::PadButton::DpadDown,
+                   plat::PadButton::DpadRight, plat::PadButton::A})
+        w.pad(b);  // down to the last row, right to DONE
     EXPECT_EQ(s.rune_keys(), nullptr);
     EXPECT_EQ(w.backs, 0);
     w.pad(plat::PadButton::DpadDown);  // from the entry to LINK HOARD
@@ -402,4 +412,62 @@ TEST(ShardLinkScreenTest, KeyboardAloneReachesEveryButton) {
     w.key(plat::Key::Down);    // to UNLINK
     w.key(plat::Key::Space);
     EXPECT_FALSE(s.linked_view());
+}
+
+// Through the shell: the title's LINK LOREWELL opens the screen on the configured service;
+// a gamepad alone links a code, B closes the rune keys and then the screen.
+TEST(ShardLinkShellTest, TheTitlesLinkButtonOpensTheScreenAndAGamepadLinksACode) {
+    mk_test::BadServer server;
+    ASSERT_GT(server.port(), 0);
+    ::setenv(ShardLink::BASE_ENV, server.url("/rec/api/shards").c_str(), 1);
+    test::Play p(60, test::VETERAN, {}, nullptr, /*enter=*/false);
+    p.to_title();
+    p.step(60);  // the title's entrance
+    auto click = [&](const plat::Control& c) {
+        const plat::Vec2 at = c.global_rect().center();
+        p.push(plat::InputEvent::mouse_motion(at, {}));
+        p.click(plat::MouseButton::Left, at, true);
+        p.step();
+        p.click(plat::MouseButton::Left, at, false);
+        p.step(2);
+    };
+    auto* more = dynamic_cast<plat::Control*>(p.main().title()->find_child("MoreToggle"));
+    ASSERT_TRUE(more);
+    click(*more);  // LINK LOREWELL stands in the MORE panel
+    plat::Button* link = test::Play::find_button(*p.main().title(), "LINK LOREWELL");
+    ASSERT_TRUE(link);
+    click(*link);
+    p.step(20);
+    auto* screen = dynamic_cast<ShardLinkScreen*>(p.main().overlay());
+    ASSERT_TRUE(screen);
+    ::unsetenv(ShardLink::BASE_ENV);
+    auto pad = [&](plat::PadButton b) {
+        p.push(plat::InputEvent::pad(b, true));
+        p.step();
+        p.push(plat::InputEvent::pad(b, false));
+        p.step();
+    };
+    pad(plat::PadButton::A);  // the entry has the focus: the rune keys open
+    ASSERT_TRUE(screen->rune_keys());
+    pad(plat::PadButton::DpadDown);
+    pad(plat::PadButton::A);  // "9"
+    pad(plat::PadButton::B);  // the keys close, the screen stays
+    EXPECT_EQ(screen->rune_keys(), nullptr);
+    EXPECT_EQ(p.main().overlay(), screen);
+    ASSERT_TRUE(screen->code_entry());
+    EXPECT_EQ(screen->code_entry()->text(), "9");
+    pad(plat::PadButton::DpadDown);  // LINK HOARD
+    pad(plat::PadButton::A);
+    for (int i = 0; i < 5000 && p.host().http().in_flight() > 0; ++i) {
+        p.step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    p.step(2);
+    EXPECT_EQ(screen->result_text(), "The hoard opens. +5 BONE SHARDS.");
+    EXPECT_EQ(p.main().save_data().bone_shards, 5);
+    EXPECT_EQ(p.main().save_data().linked_oskrel_id, "oskrel-7");
+    pad(plat::PadButton::B);
+    p.step(5);
+    EXPECT_EQ(p.main().overlay(), nullptr);
+    EXPECT_TRUE(p.main().title()->visible);
 }

@@ -331,6 +331,9 @@ int main(int argc, char** argv) {
         user = scratch / "user";
     }
     fs::create_directories(user);
+    // The monkey reaches the shard link too: its requests stay on this machine, where nothing
+    // listens on that port (they end as "no answer").
+    ::setenv("MK_SHARD_SERVICE", "http://127.0.0.1:9/api/shards", 0);
     // Beside the user folder, so a killed soak leaves nothing elsewhere.
     const fs::path err_file = user.parent_path() / (user.filename().string() + ".stderr");
     int status = 0;

@@ -12,7 +12,9 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/label.hpp"
 #include "platform/ui/line_edit.hpp"
+#include "scripts/dark_audio.hpp"
 #include "scripts/game.hpp"
+#include "scripts/globals.hpp"
 #include "scripts/main.hpp"
 #include "scripts/obstacle.hpp"
 #include "scripts/pickup.hpp"
@@ -22,6 +24,7 @@
 #include "scripts/preferences.hpp"
 #include "scripts/shard_link_screen.hpp"
 #include "scripts/title_screen.hpp"
+#include "scripts/viking.hpp"
 
 namespace mirk {
 
@@ -51,30 +54,38 @@ void BridgeProbe::on_ready() {
 
 // ------------------------------------------------------------------ LinkProbe
 
-LinkProbe::LinkProbe(Main& main, std::string base) : CanvasLayer("LinkProbe"), main_(main), base_(std::move(base)) {
-    layer = 10;  // above the run and its heads-up display
+LinkProbe::LinkProbe(plat::Platform& platform, std::string base)
+    : Node("LinkProbe"), platform_(platform), base_(std::move(base)) {
+    save_ = std::make_unique<SaveData>(platform.files, platform.clock, platform.web);
+    save_->load_game();
+    auto* audio = emplace_child<DarkAudio>(platform, *save_);
+    viking_ = std::make_unique<Viking>(platform, *save_);
+    globals_ = std::unique_ptr<Globals>(new Globals{platform, *save_, *audio, *viking_});
+}
+
+LinkProbe::~LinkProbe() {
+    // The screen and the audio hold the profile and the kit: they go first.
+    while (child_count() > 0) remove_child(child(child_count() - 1));
 }
 
 void LinkProbe::on_ready() {
-    plat::Platform& p = main_.globals().platform;
-    screen_ = emplace_child<ShardLinkScreen>(main_.globals(), ShardLink(p.http, base_));
-    p.app.print_line("link ready");
+    screen_ = emplace_child<ShardLinkScreen>(*globals_, ShardLink(platform_.http, base_));
+    platform_.app.print_line("link ready");
 }
 
 void LinkProbe::process(double) {
-    plat::AppControl& app = main_.globals().platform.app;
     if (screen_->result_text() != result_) {
         result_ = screen_->result_text();
-        app.print_line("link result: " + result_);
+        platform_.app.print_line("link result: " + result_);
     }
     const std::string entry = screen_->code_entry() ? screen_->code_entry()->text() : std::string();
     if (entry != entry_) {
         entry_ = entry;
-        app.print_line("link entry: " + entry_);
+        platform_.app.print_line("link entry: " + entry_);
     }
-    if (main_.save_data().bone_shards != shards_) {
-        shards_ = main_.save_data().bone_shards;
-        app.print_line("link shards: " + std::to_string(shards_));
+    if (save_->bone_shards != shards_) {
+        shards_ = save_->bone_shards;
+        platform_.app.print_line("link shards: " + std::to_string(shards_));
     }
 }
 
@@ -240,8 +251,7 @@ void start_page_probes(plat::Platform& platform) {
 }
 
 void start_link_probe(plat::Platform& platform, std::string base) {
-    Main& main = add_main(platform);
-    platform.tree.root().emplace_child<LinkProbe>(main, std::move(base));
+    platform.tree.root().emplace_child<LinkProbe>(platform, std::move(base));
 }
 
 void start_run_probe(plat::Platform& platform, std::int64_t seed, int frames) {

@@ -21,6 +21,7 @@
 // ("input touch-drag 0 at 480,300 by 0,-40", positions in logical units).
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/core/node.hpp"
@@ -34,6 +35,9 @@ class CairnelGame;
 class OverlayScreen;
 class Main;
 class ShardLinkScreen;
+class SaveData;
+class Viking;
+struct Globals;
 
 class BridgeProbe : public plat::Node {
 public:
@@ -98,27 +102,31 @@ private:
     int jump_keys_ = 0, slide_keys_ = 0;
 };
 
-/// The shard link screen over the game, talking to `base` (the page test's own service), in a
-/// layer above the run's. Prints "link ready" once it is up, then "link result: TEXT",
-/// "link entry: TEXT" and "link shards: N" whenever the result text, the code entry or the
-/// bone shard balance change.
-class LinkProbe : public plat::CanvasLayer {
+/// The shard link screen alone (no shell, so no splash or title takes its keys) on the
+/// player's profile, talking to `base` (the page test's own service). Prints "link ready" once
+/// it is up, then "link result: TEXT", "link entry: TEXT" and "link shards: N" whenever the
+/// result text, the code entry or the bone shard balance change.
+class LinkProbe : public plat::Node {
 public:
-    LinkProbe(Main& main, std::string base);
+    LinkProbe(plat::Platform& platform, std::string base);
+    ~LinkProbe() override;
 
 protected:
     void on_ready() override;
     void process(double delta) override;
 
 private:
-    Main& main_;
+    plat::Platform& platform_;
     std::string base_;
+    std::unique_ptr<SaveData> save_;
+    std::unique_ptr<Viking> viking_;
+    std::unique_ptr<Globals> globals_;
     ShardLinkScreen* screen_ = nullptr;
     std::string result_, entry_;
     std::int64_t shards_ = -1;
 };
 
-/// Builds the game's root and a LinkProbe beside it.
+/// A LinkProbe alone under the tree's root.
 void start_link_probe(plat::Platform& platform, std::string base);
 /// Builds the game's root and a RunProbe beside it.
 void start_run_probe(plat::Platform& platform, std::int64_t seed, int frames);

@@ -108,7 +108,6 @@ Program build_program(const std::string& vs, const std::string& fs, const std::s
     prog.proj = prog.loc("u_proj");
     prog.tex = prog.loc("u_tex");
     prog.normal = prog.loc("u_normal");
-    prog.lit = prog.loc("u_lit");
     return prog;
 }
 
@@ -147,27 +146,22 @@ void main() {
 }
 )";
 
-// The normal target holds the surface normal in frame orientation (x right, y
-// down). A normal map stores x along the texture's u and y up (against v); the
-// screen-space derivatives of the texture coordinates turn it with the sprite,
-// so flips, rotations and scales need no extra vertex data.
-// Compiled twice: with MK_NORMAL_MAP defined for sprites with a normal map.
-const char* const SPRITE_LIT_FRAGMENT = R"(
+// The normal target of a lit layer, at the light target's resolution, holds the surface
+// normal of normal-mapped sprites in frame orientation (x right, y down), flat elsewhere.
+// A normal map stores x along the texture's u and y up (against v); the screen-space
+// derivatives of the texture coordinates turn it with the sprite, so flips, rotations
+// and scales need no extra vertex data.
+const char* const NORMAL_FRAGMENT = R"(#version 300 es
 precision highp float;
 in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_tex;
 uniform sampler2D u_normal;
-uniform float u_lit;
-layout(location = 0) out vec4 frag_color;
-layout(location = 1) out vec4 frag_normal;
+out vec4 frag_normal;
 void main() {
-    vec4 c = texture(u_tex, v_uv) * vec4(v_color.rgb * v_color.a, v_color.a);
-    frag_color = c;
-    vec2 n = vec2(0.0);
-#ifdef MK_NORMAL_MAP
+    float a = texture(u_tex, v_uv).a * v_color.a;
     vec3 t = texture(u_normal, v_uv).xyz * 2.0 - 1.0;
-    n = vec2(t.x, -t.y);
+    vec2 n = vec2(t.x, -t.y);
     mat2 J = mat2(dFdx(v_uv), -dFdy(v_uv));  // window y runs up, frame y down
     if (abs(determinant(J)) > 1e-14 && dot(n, n) > 1e-5) {
         vec2 s = inverse(J) * n;
@@ -176,40 +170,40 @@ void main() {
     } else {
         n = vec2(0.0);
     }
-#endif
-    frag_normal = vec4(n * 0.5 + 0.5, u_lit, 1.0) * c.a;
+    frag_normal = vec4(n * 0.5 + 0.5, 0.0, 1.0) * a;
 }
 )";
 
-const char* const SOLID_LIT_FRAGMENT = R"(#version 300 es
-precision mediump float;
+// Lit items in a lit layer: their colour (already under the layer's tint) times
+// 1 + light / tint, that is colour × tint + albedo × light. The light target holds half
+// the light at a lower resolution; it was drawn before the items.
+#define MK_LIGHT_FACTOR                                                                   \
+    "uniform sampler2D u_lights;\n"                                                       \
+    "uniform vec3 u_inv_tint;\n"                                                          \
+    "uniform vec2 u_target_size;\n"                                                       \
+    "vec3 mk_light_factor() {\n"                                                          \
+    "    vec3 l = texture(u_lights, gl_FragCoord.xy / u_target_size).rgb;\n"              \
+    "    return 1.0 + l * 2.0 * u_inv_tint;\n"                                            \
+    "}\n"
+
+const char* const LIGHT_FACTOR = MK_LIGHT_FACTOR;
+
+const char* const SPRITE_LIT_FRAGMENT = "#version 300 es\nprecision mediump float;\n" MK_LIGHT_FACTOR R"(
+in vec2 v_uv;
 in vec4 v_color;
-uniform float u_lit;
-layout(location = 0) out vec4 frag_color;
-layout(location = 1) out vec4 frag_normal;
-void main() {
-    float a = v_color.a;
-    frag_color = vec4(v_color.rgb * a, a);
-    frag_normal = vec4(0.5, 0.5, u_lit, 1.0) * a;
-}
-)";
-
-// A lit layer onto the frame: its colour under the tint plus its colour under the
-// lights (the light target holds half the light, at a lower resolution).
-const char* const COMPOSITE_FRAGMENT = R"(#version 300 es
-precision mediump float;
-uniform sampler2D u_albedo;
-uniform sampler2D u_normal;
-uniform sampler2D u_lights;
-uniform vec4 u_tint;
-uniform vec2 u_target_size;
+uniform sampler2D u_tex;
 out vec4 frag_color;
 void main() {
-    vec4 a = texelFetch(u_albedo, ivec2(gl_FragCoord.xy), 0);
-    vec4 n = texelFetch(u_normal, ivec2(gl_FragCoord.xy), 0);
-    float lit = n.a > 0.0 ? n.z / n.a : 0.0;  // full resolution: no light bleeds onto unlit items
-    vec3 l = texture(u_lights, gl_FragCoord.xy / u_target_size).rgb * (2.0 * lit);
-    frag_color = vec4(a.rgb * (u_tint.rgb * u_tint.a + l), a.a * u_tint.a);
+    vec4 c = texture(u_tex, v_uv) * vec4(v_color.rgb * v_color.a, v_color.a);
+    frag_color = vec4(c.rgb * mk_light_factor(), c.a);
+}
+)";
+
+const char* const SOLID_LIT_FRAGMENT = "#version 300 es\nprecision mediump float;\n" MK_LIGHT_FACTOR R"(
+in vec4 v_color;
+out vec4 frag_color;
+void main() {
+    frag_color = vec4(v_color.rgb * v_color.a * mk_light_factor(), v_color.a);
 }
 )";
 
@@ -217,18 +211,14 @@ void main() {
 const char* const LIGHT_FALLBACK = R"(precision highp float;
 in vec2 v_uv;
 in vec4 v_color;
-uniform sampler2D u_normal;
 uniform sampler2D u_light;
 uniform sampler2D u_shadow;
 uniform float u_shadow_row;
 uniform float u_shadow_bins;
 uniform vec2 u_light_size;
 uniform float u_radius;
-uniform vec2 u_screen_scale;
 out vec4 frag_color;
 void main() {
-    vec4 nrm = texture(u_normal, gl_FragCoord.xy * u_screen_scale);
-    if (nrm.a <= 0.0) discard;
     vec2 local = (v_uv - 0.5) * u_light_size;
     float shadow = 1.0;
     if (u_shadow_row >= 0.0) {

@@ -17,7 +17,7 @@ struct Uniform {
 struct Program {
     GLuint id = 0;
     std::vector<Uniform> uniforms;  ///< every active uniform, for named parameters
-    GLint proj = -1, tex = -1, normal = -1, lit = -1;  ///< the batch uniforms, looked up once
+    GLint proj = -1, tex = -1, normal = -1;  ///< the batch uniforms, looked up once
     /// Location of a uniform (-1 when the program has none of that name).
     GLint loc(std::string_view name) const;
     const Uniform* find(std::string_view name) const;
@@ -33,9 +33,10 @@ std::string first_log_error(const std::string& log, int* line);
 extern const char* const VERTEX_SHADER;
 extern const char* const SPRITE_FRAGMENT;      // texture × colour, premultiplied, one target
 extern const char* const SOLID_FRAGMENT;       // colour only
-extern const char* const SPRITE_LIT_FRAGMENT;  // colour + normal/lit mask targets (no #version line)
-extern const char* const SOLID_LIT_FRAGMENT;   // colour + flat normal/lit mask
-extern const char* const COMPOSITE_FRAGMENT;   // a lit layer onto the frame: tint and lights
+extern const char* const NORMAL_FRAGMENT;      // a normal-mapped sprite's normal, for the light pass
+extern const char* const SPRITE_LIT_FRAGMENT;  // texture × colour × the light, in a lit layer
+extern const char* const SOLID_LIT_FRAGMENT;   // colour × the light
+extern const char* const LIGHT_FACTOR;         // mk_light_factor(), for shader rects in a lit layer
 extern const char* const LIGHT_FALLBACK;       // the light pass without normal maps
 
 }  // namespace plat::gl

@@ -26,6 +26,7 @@ struct GlTexture final : GpuResource {
     GLuint id = 0;
     bool premultiplied = true;
     bool repeat = false;
+    CoverageHull hull;  // where the image has coverage, found at upload
     ~GlTexture() override {
         if (id && device && device->alive) glDeleteTextures(1, &id);
     }
@@ -33,7 +34,7 @@ struct GlTexture final : GpuResource {
 
 struct GlShader final : GpuResource {
     std::shared_ptr<Device> device;
-    gl::Program variant[2];  // drawn into a plain target, into a lit layer's targets
+    gl::Program variant[2];  // unlit, lit (its colour takes the layer's light)
     bool tried[2] = {false, false};
     ~GlShader() override {
         if (!device || !device->alive) return;
@@ -55,13 +56,13 @@ struct Scissor {
 
 struct BatchState {
     const Texture* texture = nullptr;
-    const Texture* normal = nullptr;
     bool repeat = false;
     bool lit = false;
     bool operator==(const BatchState&) const = default;
 };
 
 constexpr GLenum SCRATCH_UNIT = GL_TEXTURE7;  // uploads and parameter changes, away from bound units
+constexpr int LIGHT_UNIT = 6;                 // a lit layer's light target, bound while its items draw
 // Lights are gathered at a quarter of the resolution (each way): light varies slowly, and a
 // software rasteriser spends most of a lit frame on the light pass.
 constexpr int LIGHT_DOWNSCALE = 4;
@@ -79,7 +80,7 @@ struct GlRenderer::Impl {
     std::shared_ptr<Device> device = std::make_shared<Device>();
     GlRendererOptions options;
     bool ok = false;
-    gl::Program sprite, solid, sprite_lit, sprite_lit_normal, solid_lit, composite, light;
+    gl::Program sprite, solid, sprite_lit, solid_lit, normal, light;
     GLuint vao = 0, vbo = 0, ibo = 0, shadow_tex = 0;
     Texture white{white_image()};
     Mesh mesh;
@@ -91,7 +92,8 @@ struct GlRenderer::Impl {
     std::vector<std::uint8_t> upload_buf;
     std::vector<Scissor> clip_stack;
     std::vector<const Texture*> atlases;
-    Target scene, gbuf, lightbuf;
+    // The kept frame; a lit layer's normals and light, at a quarter of the resolution each way.
+    Target scene, normals, lightbuf;
     gl::View3DPass view3d;
     RenderStats stats;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
@@ -101,22 +103,26 @@ struct GlRenderer::Impl {
 
     // The frame being drawn.
     ViewportFit fit;
-    int target_h = 0;
+    int target_w = 0, target_h = 0;
     GLuint target_fbo = 0;
     Scissor viewport;
     Scissor clip;
     BatchState state;
-    bool lit_pass = false;
+    bool lit_pass = false;  // drawing a lit layer's items: lit ones take the light target
+    Color lit_tint;         // that layer's tint
     Transform2D light_xf;
+    // What the draws write, for the stats: the clip in frame units, device pixels per frame
+    // unit, and whether blending is on.
+    Rect2 count_clip;
+    float count_scale = 1;
+    bool blending = true;
 
     explicit Impl(GlRendererOptions o) : options(std::move(o)), view3d(options.software_view_samples) {}
 
     ~Impl() {
         if (!ok) return;
-        release_target(scene);
-        release_target(gbuf);
-        release_target(lightbuf);
-        for (auto* p : {&sprite, &solid, &sprite_lit, &sprite_lit_normal, &solid_lit, &composite, &light})
+        for (Target* t : {&scene, &normals, &lightbuf}) release_target(*t);
+        for (auto* p : {&sprite, &solid, &sprite_lit, &solid_lit, &normal, &light})
             if (p->id) glDeleteProgram(p->id);
         glDeleteBuffers(1, &vbo);
         glDeleteBuffers(1, &ibo);
@@ -132,15 +138,12 @@ struct GlRenderer::Impl {
     // --- set-up ----------------------------------------------------------------
 
     bool init() {
-        const std::string lit_src = gl::SPRITE_LIT_FRAGMENT;
         sprite = gl::build_program(gl::VERTEX_SHADER, gl::SPRITE_FRAGMENT, "built-in sprite");
         solid = gl::build_program(gl::VERTEX_SHADER, gl::SOLID_FRAGMENT, "built-in solid");
-        sprite_lit = gl::build_program(gl::VERTEX_SHADER, "#version 300 es\n" + lit_src, "built-in lit sprite");
-        sprite_lit_normal = gl::build_program(gl::VERTEX_SHADER, "#version 300 es\n#define MK_NORMAL_MAP 1\n" + lit_src,
-                                              "built-in normal-mapped sprite");
+        sprite_lit = gl::build_program(gl::VERTEX_SHADER, gl::SPRITE_LIT_FRAGMENT, "built-in lit sprite");
         solid_lit = gl::build_program(gl::VERTEX_SHADER, gl::SOLID_LIT_FRAGMENT, "built-in lit solid");
-        composite = gl::build_program(gl::VERTEX_SHADER, gl::COMPOSITE_FRAGMENT, "built-in composite");
-        for (auto* p : {&sprite, &solid, &sprite_lit, &sprite_lit_normal, &solid_lit, &composite})
+        normal = gl::build_program(gl::VERTEX_SHADER, gl::NORMAL_FRAGMENT, "built-in sprite normal");
+        for (auto* p : {&sprite, &solid, &sprite_lit, &solid_lit, &normal})
             if (!p->id) return false;
         auto file = Shader::load(options.sprite_shader_path);
         if (file) light = gl::build_program(gl::VERTEX_SHADER, fragment_source(file->source(), false), file->name());
@@ -176,7 +179,7 @@ struct GlRenderer::Impl {
         if (with_prelude) {
             src += "precision highp float;\nin vec2 v_uv;\nin vec4 v_color;\nuniform float u_time;\n"
                    "uniform vec2 u_rect_size;\nlayout(location = 0) out vec4 frag_color;\n";
-            if (lit) src += "layout(location = 1) out vec4 mk_normal_out;\nuniform float mk_lit;\n";
+            if (lit) src += gl::LIGHT_FACTOR;
             src += "#define main mk_user_main\n";
         }
         src += "#line 1\n";
@@ -194,7 +197,7 @@ struct GlRenderer::Impl {
         }
         if (with_prelude) {
             src += "\n#undef main\nvoid main() {\n    mk_user_main();\n    frag_color.rgb *= frag_color.a;\n";
-            if (lit) src += "    mk_normal_out = vec4(0.5, 0.5, mk_lit, 1.0) * frag_color.a;\n";
+            if (lit) src += "    frag_color.rgb *= mk_light_factor();\n";
             src += "}\n";
         }
         return src;
@@ -247,6 +250,7 @@ struct GlRenderer::Impl {
         g.repeat = !t.options().repeat;  // forces the wrap mode below
         set_wrap(g, t.options().repeat);
         g.premultiplied = premultiply;
+        g.hull = coverage_hull(img, t.options().coverage);
         t.gpu_version = t.version();
     }
 
@@ -313,12 +317,19 @@ struct GlRenderer::Impl {
         return false;
     }
 
-    // Untextured batches (white) read no texture; lit ones also write the normal target.
+    // Untextured batches (white) read no texture; lit ones read the light target.
     const gl::Program& batch_program() const {
         const bool untextured = state.texture == &white;
-        if (!lit_pass) return untextured ? solid : sprite;
-        if (untextured) return solid_lit;
-        return state.normal ? sprite_lit_normal : sprite_lit;
+        if (lit_pass && state.lit) return untextured ? solid_lit : sprite_lit;
+        return untextured ? solid : sprite;
+    }
+
+    // The light target and the tint of the lit layer being drawn, for a lit program.
+    void set_light_uniforms(const gl::Program& p) {
+        glUniform1i(p.loc("u_lights"), LIGHT_UNIT);
+        auto inverse = [](float t) { return 1.0f / std::max(t, 1.0f / 255.0f); };
+        glUniform3f(p.loc("u_inv_tint"), inverse(lit_tint.r), inverse(lit_tint.g), inverse(lit_tint.b));
+        glUniform2f(p.loc("u_target_size"), float(target_w), float(target_h));
     }
 
     void set_common_uniforms(const gl::Program& p) {
@@ -326,7 +337,34 @@ struct GlRenderer::Impl {
         glUniform4f(p.proj, 2.0f / l.x, -2.0f / l.y, -1.0f, 1.0f);
     }
 
-    void apply_scissor(const Scissor& s) { glScissor(s.x, s.y, std::max(0, s.w), std::max(0, s.h)); }
+    void apply_scissor(const Scissor& s) {
+        glScissor(s.x, s.y, std::max(0, s.w), std::max(0, s.h));
+        count_clip = logical_of(s);
+    }
+
+    // A scissor rectangle (device pixels, y up) in frame units.
+    Rect2 logical_of(const Scissor& s) const {
+        const float top = float(target_h - s.y - s.h);
+        return {(float(s.x) - fit.offset.x) / fit.scale, (top - fit.offset.y) / fit.scale, float(s.w) / fit.scale,
+                float(s.h) / fit.scale};
+    }
+
+    void set_blending(bool on) {
+        if (on == blending) return;
+        on ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+        blending = on;
+    }
+
+    // The pixels of indices [first, first + count) inside the clip, added to the stats.
+    void count_pixels(std::size_t first, std::size_t count) {
+        const auto& v = mesh.vertices;
+        const auto& ix = mesh.indices;
+        float area = 0;
+        for (std::size_t t = first; t + 3 <= first + count; t += 3)
+            area += clipped_area(v[ix[t]].pos, v[ix[t + 1]].pos, v[ix[t + 2]].pos, count_clip);
+        const double px = double(area) * count_scale * count_scale;
+        (blending ? stats.pixels_blended : stats.pixels_opaque) += px;
+    }
 
     void upload_and_draw(bool split_opaque = false) {
         glBindVertexArray(vao);
@@ -343,6 +381,7 @@ struct GlRenderer::Impl {
 
     void draw_range(std::size_t first, std::size_t count) {
         if (count == 0) return;
+        count_pixels(first, count);
         glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(first * sizeof(std::uint32_t)));
         stats.draw_calls += 1;
@@ -374,9 +413,9 @@ struct GlRenderer::Impl {
             }
             if (area * to_px >= MIN_RUN_AREA) {
                 draw_range(done, i - done);
-                glDisable(GL_BLEND);
+                set_blending(false);
                 draw_range(i, end - i);
-                glEnable(GL_BLEND);
+                set_blending(true);
                 done = end;
             }
             i = end;
@@ -396,13 +435,7 @@ struct GlRenderer::Impl {
             bind(0, *state.texture, state.repeat);
             glUniform1i(p.tex, 0);
         }
-        if (lit_pass) {
-            if (state.normal) {
-                bind(1, *state.normal, false);
-                glUniform1i(p.normal, 1);
-            }
-            glUniform1f(p.lit, state.lit ? 1.0f : 0.0f);
-        }
+        if (lit_pass && state.lit) set_light_uniforms(p);
         apply_scissor(clip);
         upload_and_draw(state.texture == &white);
     }
@@ -412,18 +445,17 @@ struct GlRenderer::Impl {
         flush();
         state = s;
         if (s.texture && s.texture != &white) prepare(*s.texture, false);
-        if (lit_pass && s.normal) prepare(*s.normal, true);
     }
 
     // Untextured shapes join a text batch (through the atlas's solid texel) or use white.
     void use_solid(bool lit) {
         lit = lit && lit_pass;
-        if (state.texture && is_atlas(state.texture) && !state.repeat && state.lit == lit && !state.normal) {
+        if (state.texture && is_atlas(state.texture) && !state.repeat && state.lit == lit) {
             const Image& img = state.texture->image();
             tess.set_solid_uv({1.5f / float(img.width), 1.5f / float(img.height)});
             return;
         }
-        set_state({&white, nullptr, false, lit});
+        set_state({&white, false, lit});
         tess.set_solid_uv({0.5f, 0.5f});
     }
 
@@ -452,6 +484,20 @@ struct GlRenderer::Impl {
 
     // --- commands ---------------------------------------------------------------------
 
+    // A filled rect, texture or shader rect over the whole frame (and the clip): a wash,
+    // a veil, a stretched overlay.
+    bool covers_frame(const DrawCmd& cmd, const Transform2D& xf) const {
+        if (!(cmd.kind == DrawKind::Texture || cmd.kind == DrawKind::Shader || (cmd.kind == DrawKind::Rect && cmd.filled)))
+            return false;
+        if (xf.b != 0 || xf.c != 0) return false;
+        const Vec2 a = xf.apply(cmd.rect.position), b = xf.apply(cmd.rect.end());
+        const Rect2 frame{{0, 0}, fit.logical}, drawn = logical_of(clip).intersection(
+                                                    {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::fabs(b.x - a.x), std::fabs(b.y - a.y)}});
+        constexpr float SLACK = 0.5f;  // frame units: rounding of the clip to whole pixels
+        return drawn.left() <= SLACK && drawn.top() <= SLACK && drawn.right() >= frame.right() - SLACK &&
+               drawn.bottom() >= frame.bottom() - SLACK;
+    }
+
     void draw_commands(const LayerRecording& layer, Color tint) {
         const Canvas& cv = layer.canvas;
         clip_stack.clear();
@@ -461,6 +507,7 @@ struct GlRenderer::Impl {
             const Transform2D xf = layer.transform * cmd.xf;
             tess.set_transform(xf, fit.scale);
             const Color c = cmd.color * tint;
+            if (covers_frame(cmd, xf)) stats.fullscreen_passes += 1;
             switch (cmd.kind) {
                 case DrawKind::Rect:
                     use_solid(cmd.lit);
@@ -505,8 +552,8 @@ struct GlRenderer::Impl {
                 }
                 case DrawKind::Texture:
                     if (!cmd.texture) break;
-                    set_state({cmd.texture, lit_pass ? cmd.normal_map : nullptr, cmd.tile, lit_pass && cmd.lit});
-                    tess.quad(cmd.rect, cmd.uv, c);
+                    set_state({cmd.texture, cmd.tile, lit_pass && cmd.lit});
+                    texture_quad(cmd, c);
                     break;
                 case DrawKind::Text: draw_text(cv, cmd, xf, c); break;
                 case DrawKind::Shader: draw_shader_rect(cmd, c); break;
@@ -526,13 +573,35 @@ struct GlRenderer::Impl {
         flush();
     }
 
+    // A texture quad drawn only over the part of it that has coverage (transparent borders
+    // and corners, a round glow's corners, cost a software rasteriser as much as the rest).
+    void texture_quad(const DrawCmd& cmd, Color c) {
+        const auto* g = dynamic_cast<const GlTexture*>(cmd.texture->gpu.get());
+        const Rect2& uv = cmd.uv;
+        const bool inside = std::min(uv.left(), uv.right()) >= 0 && std::max(uv.left(), uv.right()) <= 1 &&
+                            std::min(uv.top(), uv.bottom()) >= 0 && std::max(uv.top(), uv.bottom()) <= 1;
+        if (g && !cmd.tile && !cmd.texture->options().repeat && inside) {
+            std::array<Vec2, 12> pts;
+            const int n = clip_to_hull(uv, cmd.texture->size(), g->hull, pts);
+            if (n == 0) return;  // nothing of it is covered
+            float area = 0;
+            for (int i = 0; i < n; ++i) area += pts[i].cross(pts[(i + 1) % n]);
+            constexpr float WORTH = 0.9f;  // of the quad: below it the outline pays for its triangles
+            if (std::fabs(area) * 0.5f < WORTH * std::fabs(uv.size.x * uv.size.y)) {
+                tess.quad_part(cmd.rect, uv, {pts.data(), std::size_t(n)}, c);
+                return;
+            }
+        }
+        tess.quad(cmd.rect, uv, c);
+    }
+
     void draw_text(const Canvas& cv, const DrawCmd& cmd, const Transform2D& xf, Color c) {
         if (!cmd.font) return;
         const Texture* atlas = cmd.font->atlas().get();
         if (!is_atlas(atlas)) atlases.push_back(atlas);
         glyphs.clear();
         cmd.font->layout(cv.text(cmd), cmd.size, cmd.rect.position, fit.scale * xf.scale_factor(), glyphs);
-        set_state({atlas, nullptr, false, lit_pass && cmd.lit});
+        set_state({atlas, false, lit_pass && cmd.lit});
         if (atlas->gpu_version != atlas->version()) {
             // New glyphs: what is batched so far was laid out on the old atlas.
             flush();
@@ -543,7 +612,7 @@ struct GlRenderer::Impl {
 
     void draw_shader_rect(const DrawCmd& cmd, Color c) {
         const ShaderMaterial* m = cmd.material;
-        const gl::Program* p = m && m->shader ? shader_program(*m->shader) : nullptr;
+        const gl::Program* p = m && m->shader ? shader_program(*m->shader, lit_pass && cmd.lit) : nullptr;
         if (!p) {  // missing or broken shader: the rect in its flat colour
             use_solid(cmd.lit);
             tess.rect(cmd.rect, c);
@@ -556,7 +625,7 @@ struct GlRenderer::Impl {
         set_common_uniforms(*p);
         glUniform1f(p->loc("u_time"), float(shader_time()));
         glUniform2f(p->loc("u_rect_size"), cmd.rect.size.x, cmd.rect.size.y);
-        if (lit_pass) glUniform1f(p->loc("mk_lit"), cmd.lit ? 1.0f : 0.0f);
+        if (lit_pass && cmd.lit) set_light_uniforms(*p);
         int unit = 1;
         for (const auto& u : p->uniforms) {
             const ShaderParam* sp = m->param(u.name);
@@ -592,20 +661,26 @@ struct GlRenderer::Impl {
         if (w <= 0 || h <= 0) return;
         flush();
         const gl::View3DPass::Image img = view3d.render(*cmd.scene3d, w, h, stats);
-        glBindFramebuffer(GL_FRAMEBUFFER, lit_pass ? gbuf.fbo : target_fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, target_fbo);
         glViewport(viewport.x, viewport.y, viewport.w, viewport.h);
         glEnable(GL_SCISSOR_TEST);
         glEnable(GL_BLEND);
+        blending = true;
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        if (lit_pass) {  // the view's pass may have used the light target's unit
+            glActiveTexture(GLenum(GL_TEXTURE0 + LIGHT_UNIT));
+            glBindTexture(GL_TEXTURE_2D, lightbuf.tex[0]);
+        }
         state = {};
         if (!img.texture || img.w <= 0 || img.h <= 0) return;
-        const gl::Program& p = lit_pass ? sprite_lit : sprite;
+        const bool lit = lit_pass && cmd.lit;
+        const gl::Program& p = lit ? sprite_lit : sprite;
         glUseProgram(p.id);
         set_common_uniforms(p);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, img.texture);
         glUniform1i(p.tex, 0);
-        if (lit_pass) glUniform1f(p.lit, cmd.lit ? 1.0f : 0.0f);
+        if (lit) set_light_uniforms(p);
         // Only the part that holds the picture; the target's rows run bottom to top.
         const float fw = float(img.width), fh = float(img.height);
         const Rect2 part{cmd.rect.position.x + cmd.rect.size.x * float(img.x) / fw,
@@ -616,7 +691,7 @@ struct GlRenderer::Impl {
         upload_and_draw();
     }
 
-    const gl::Program* shader_program(const Shader& sh) {
+    const gl::Program* shader_program(const Shader& sh, bool lit) {
         if (sh.failed) return nullptr;
         auto* g = dynamic_cast<GlShader*>(sh.gpu.get());
         if (!g || g->device != device) {
@@ -625,10 +700,10 @@ struct GlRenderer::Impl {
             g = fresh.get();
             sh.gpu = std::move(fresh);
         }
-        const int v = lit_pass ? 1 : 0;
+        const int v = lit ? 1 : 0;
         if (!g->tried[v]) {
             g->tried[v] = true;
-            g->variant[v] = gl::build_program(gl::VERTEX_SHADER, fragment_source(sh.source(), true, lit_pass), sh.name());
+            g->variant[v] = gl::build_program(gl::VERTEX_SHADER, fragment_source(sh.source(), true, lit), sh.name());
             if (!g->variant[v].id) sh.failed = true;
         }
         return g->variant[v].id ? &g->variant[v] : nullptr;
@@ -642,47 +717,62 @@ struct GlRenderer::Impl {
         tess.rect({{0, 0}, fit.logical}, c);
     }
 
-    // A lit layer: its items into the colour and normal targets, the lights into a
-    // low-resolution light target, then both onto the frame under the layer's tint.
+    // A lit layer in two steps. (1) At a quarter of the resolution each way: the normals
+    // of its normal-mapped sprites (flat everywhere else), then each light adds to the
+    // light target. (2) Its items, under its tint, straight into the frame: lit ones
+    // multiply in the light where they are drawn, unlit ones keep the tint alone.
     void draw_lit_layer(const LayerRecording& layer, int w, int h) {
-        ensure_target(gbuf, w, h, 2);
-        glBindFramebuffer(GL_FRAMEBUFFER, gbuf.fbo);
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glEnable(GL_SCISSOR_TEST);
-        lit_pass = true;
-        draw_commands(layer, Color::white());
-        lit_pass = false;
-
         constexpr int D = LIGHT_DOWNSCALE;
         const int lw = (w + D - 1) / D, lh = (h + D - 1) / D;
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(viewport.x / D, viewport.y / D, (viewport.w + D - 1) / D, (viewport.h + D - 1) / D);
+        count_clip = {{0, 0}, fit.logical};
+        count_scale = fit.scale / D;
+        ensure_target(normals, lw, lh, 1);
+        glBindFramebuffer(GL_FRAMEBUFFER, normals.fbo);
+        glClearColor(0.5f, 0.5f, 0.0f, 1.0f);  // flat, fully covered
+        glClear(GL_COLOR_BUFFER_BIT);
+        draw_normals(layer);
         ensure_target(lightbuf, lw, lh, 1, GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, lightbuf.fbo);
-        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
-        glViewport(viewport.x / D, viewport.y / D, (viewport.w + D - 1) / D, (viewport.h + D - 1) / D);
         draw_lights(layer, lw, lh);
+        count_scale = fit.scale;
         glViewport(viewport.x, viewport.y, viewport.w, viewport.h);
         glEnable(GL_SCISSOR_TEST);
 
         glBindFramebuffer(GL_FRAMEBUFFER, target_fbo);
-        apply_scissor(viewport);
-        glUseProgram(composite.id);
-        set_common_uniforms(composite);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, gbuf.tex[0]);
-        glActiveTexture(GL_TEXTURE1);
+        glActiveTexture(GLenum(GL_TEXTURE0 + LIGHT_UNIT));
         glBindTexture(GL_TEXTURE_2D, lightbuf.tex[0]);
-        glActiveTexture(GL_TEXTURE2);
-        glBindTexture(GL_TEXTURE_2D, gbuf.tex[1]);
-        glUniform1i(composite.loc("u_albedo"), 0);
-        glUniform1i(composite.loc("u_lights"), 1);
-        glUniform1i(composite.loc("u_normal"), 2);
-        glUniform4f(composite.loc("u_tint"), layer.tint.r, layer.tint.g, layer.tint.b, layer.tint.a);
-        glUniform2f(composite.loc("u_target_size"), float(w), float(h));
-        fullscreen_quad(Color::white());
-        upload_and_draw();
+        lit_pass = true;
+        lit_tint = layer.tint;
+        draw_commands(layer, layer.tint);
+        lit_pass = false;
+    }
+
+    // The normal-mapped sprites of a lit layer into the normal target (one draw each;
+    // a run has a handful). Items drawn over them later do not hide their normals: at
+    // this resolution only a few pixels at an edge could tell.
+    void draw_normals(const LayerRecording& layer) {
+        bool ready = false;
+        for (const DrawCmd& cmd : layer.canvas.commands()) {
+            if (cmd.kind != DrawKind::Texture || !cmd.texture || !cmd.normal_map || !cmd.lit) continue;
+            if (!ready) {
+                glUseProgram(normal.id);
+                set_common_uniforms(normal);
+                glUniform1i(normal.tex, 0);
+                glUniform1i(normal.normal, 1);
+                ready = true;
+            }
+            prepare(*cmd.texture, false);
+            prepare(*cmd.normal_map, true);
+            bind(0, *cmd.texture, cmd.tile);
+            bind(1, *cmd.normal_map, false);
+            tess.set_transform(layer.transform * cmd.xf, fit.scale);
+            tess.quad(cmd.rect, cmd.uv, cmd.color * layer.tint);
+            upload_and_draw();
+        }
     }
 
     // Each light adds to the light target over its own reach: a 16-sided polygon around
@@ -727,9 +817,7 @@ struct GlRenderer::Impl {
         set_common_uniforms(light);
         glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, gbuf.tex[1]);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);  // averages normals under each light pixel
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glBindTexture(GL_TEXTURE_2D, normals.tex[0]);
         glActiveTexture(GL_TEXTURE3);
         glBindTexture(GL_TEXTURE_2D, shadow_tex);
         glUniform1i(light.loc("u_normal"), 1);
@@ -760,16 +848,13 @@ struct GlRenderer::Impl {
             stats.lights += 1;
         }
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, gbuf.tex[1]);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
 
     void render_into(const FrameRecording& frame, const ViewportFit& f, GLuint fbo, int w, int h) {
         fit = f;
         if (!(fit.logical.x > 0) || !(fit.logical.y > 0) || !(fit.scale > 0)) return;
         target_fbo = fbo;
+        target_w = w;
         target_h = h;
         atlases.clear();
         stats.commands += frame.command_count();
@@ -777,6 +862,8 @@ struct GlRenderer::Impl {
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
+        blending = true;
+        count_scale = fit.scale;
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glViewport(0, 0, w, h);
@@ -785,6 +872,7 @@ struct GlRenderer::Impl {
         glClear(GL_COLOR_BUFFER_BIT);
         const int vw = int(std::lround(fit.logical.x * fit.scale)), vh = int(std::lround(fit.logical.y * fit.scale));
         viewport = {int(std::lround(fit.offset.x)), h - int(std::lround(fit.offset.y)) - vh, vw, vh};
+        stats.frame_pixels += double(vw) * double(vh);
         glViewport(viewport.x, viewport.y, viewport.w, viewport.h);
         glEnable(GL_SCISSOR_TEST);
         apply_scissor(viewport);

@@ -2,10 +2,12 @@
 // GlRenderer: the OpenGL ES 3.0 backend. Needs a current ES 3.0 context (the
 // host makes one). Commands are tessellated on the CPU and streamed in few
 // draw calls (one vertex format; a batch breaks only on a texture, shader,
-// blend or clip change). A lit layer is drawn into an albedo + normal target,
-// composited with its tint, and then each light adds its contribution as a
-// quad over its own reach, with a polar shadow map built from the layer's
-// occluders. See docs/ARCHITECTURE.md, "Rendering".
+// blend or clip change). A lit layer first gathers its lights into a
+// low-resolution light target (each light a polygon over its own reach, with a
+// polar shadow map built from the layer's occluders, shading normal-mapped
+// sprites through a normal target of the same resolution); then its items are
+// drawn straight into the frame under its tint, the lit ones multiplying in the
+// light where they are drawn. See docs/ARCHITECTURE.md, "Rendering".
 #include <memory>
 #include <optional>
 #include <string>

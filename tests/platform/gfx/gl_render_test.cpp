@@ -282,3 +282,51 @@ TEST_F(GLRender, TexturesStretchTileAndModulate) {
     };
     for (const auto& p : probes) expect_near(img.color_at(p.x, p.y), p.want, 0.03f, p.what);
 }
+
+// The stats count what the draws write: each primitive's area inside its clip, in device
+// pixels, blended and unblended apart, and the primitives that cover the whole frame.
+TEST_F(GLRender, StatsCountThePixelsWritten) {
+    SceneTree tree;
+    tree.root().emplace_child<Painter>([](Canvas& c) {
+        c.draw_rect({0, 0, 200, 100}, {0.2f, 0.2f, 0.2f});           // the whole frame, opaque
+        c.draw_rect({0, 0, 200, 100}, {1, 0, 0, 0.1f});              // a wash
+        c.draw_rect({150, 50, 100, 100}, {0, 1, 0, 0.5f});           // half of it off the frame
+        c.push_clip({0, 0, 100, 100});
+        c.draw_rect({0, 0, 200, 100}, {0, 0, 1, 0.5f});              // clipped to half: no full-screen pass
+        c.pop_clip();
+    });
+    FrameRecording rec;
+    rec.record(tree, {200, 100});
+    ASSERT_TRUE(renderer().render_to_image(rec, 400, 200));  // two device pixels a unit
+    const RenderStats st = renderer().stats();
+    EXPECT_DOUBLE_EQ(st.frame_pixels, 400.0 * 200);
+    EXPECT_NEAR(st.pixels_opaque, 400.0 * 200, 1);
+    EXPECT_NEAR(st.pixels_blended, 400.0 * 200 + 100.0 * 100 + 200.0 * 200, 1);
+    EXPECT_NEAR(st.overdraw(), 1 + 1 + 0.125 + 0.5, 1e-4);
+    EXPECT_EQ(st.fullscreen_passes, 2u);
+}
+
+// A texture with transparent borders is drawn only around its covered part: the same
+// picture, a fraction of the pixels.
+TEST_F(GLRender, TexturesDrawOnlyWhereCovered) {
+    Image img(64, 64, 4);
+    for (int y = 24; y < 40; ++y)
+        for (int x = 24; x < 40; ++x) {
+            std::uint8_t* p = img.at(x, y);
+            p[0] = 255; p[1] = 128; p[2] = 0; p[3] = 255;
+        }
+    auto tex = Texture::from_image(std::move(img), {.filter = false});
+    SceneTree tree;
+    tree.root().emplace_child<Painter>([&](Canvas& c) {
+        c.draw_texture(*tex, {0, 0, 128, 128});
+        c.draw_texture(*tex, {128, 0, 128, 128}, Color::white(), {1, 0, -1, 1});  // flipped
+    });
+    Image shot = shoot(tree, {256, 128}, 256, 128, "covered_part");
+    const RenderStats st = renderer().stats();
+    for (int x0 : {0, 128}) {
+        expect_near(shot.color_at(x0 + 64, 64), {1, 0.5f, 0}, 0.02f, "the covered square");
+        expect_near(shot.color_at(x0 + 49, 49), {1, 0.5f, 0}, 0.02f, "its corner");
+        expect_near(shot.color_at(x0 + 45, 64), {0, 0, 0}, 0.02f, "beside it");
+    }
+    EXPECT_NEAR(st.pixels_blended, 2 * 36.0 * 36.0, 8.0);  // the 18-texel square with its margin, twice
+}

@@ -237,3 +237,57 @@ TEST(Tessellate, CirclesAreRoundAtTheirScale) {
     EXPECT_NEAR(sample(ring, {0, 0}).a, 0, 1e-3);
     EXPECT_NEAR(sample(ring, {0, 24}).a, 0, 1e-3);
 }
+
+TEST(ClippedArea, TheTrianglesPartInsideTheClip) {
+    struct Case { const char* what; Vec2 a, b, c; Rect2 clip; float area; };
+    const Rect2 box{0, 0, 10, 10};
+    const Case cases[] = {
+        {"inside", {1, 1}, {5, 1}, {1, 5}, box, 8},
+        {"the other winding", {1, 1}, {1, 5}, {5, 1}, box, 8},
+        {"half a square, cut at the right", {0, 0}, {20, 0}, {0, 10}, box, 75},  // 100 - the 5 x 10 corner
+        {"around the clip", {-50, -50}, {100, -50}, {-50, 100}, box, 100},
+        {"outside", {20, 20}, {30, 20}, {20, 30}, box, 0},
+        {"across one corner", {5, 5}, {15, 5}, {5, 15}, box, 25},
+        {"a sliver", {0, 0}, {10, 0}, {10, 0}, box, 0},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(clipped_area(c.a, c.b, c.c, c.clip), c.area, 1e-3f) << c.what;
+}
+
+TEST(CoverageHull, HoldsEveryCoveredTexelAndLittleElse) {
+    // A 32 x 32 image covered only in a disc of radius 10 around (20, 12).
+    Image img(32, 32, 4);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const float dx = x + 0.5f - 20, dy = y + 0.5f - 12;
+            img.at(x, y)[3] = dx * dx + dy * dy < 100 ? 255 : 0;
+        }
+    const CoverageHull hull = coverage_hull(img, false);
+    ASSERT_FALSE(hull.empty);
+    std::array<Vec2, 12> pts{};
+    const int n = clip_to_hull({0, 0, 1, 1}, {32, 32}, hull, pts);
+    ASSERT_GE(n, 3);
+    std::vector<Vec2> texels;
+    for (int i = 0; i < n; ++i) texels.push_back(pts[i] * 32.0f);
+    // Every covered texel's corners lie inside; the outline is about the disc's octagon.
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            if (img.at(x, y)[3] > 0) {
+                for (Vec2 corner : {Vec2{float(x), float(y)}, Vec2{x + 1.0f, y + 1.0f}}) {
+                    EXPECT_TRUE(inside_polygon(texels, corner * 0.999f + Vec2{20, 12} * 0.001f)) << x << "," << y;
+                }
+            }
+    const float area = std::fabs(area_of(texels));
+    EXPECT_GT(area, 3.14f * 100);
+    EXPECT_LT(area, 3.4f * 12 * 12);  // an octagon around the disc grown by a texel
+    // A region of the image: only its own part, in its own coordinates (a flipped one too).
+    const int m = clip_to_hull({0.5f, 0, 0.5f, 1}, {32, 32}, hull, pts);
+    ASSERT_GE(m, 3);
+    for (int i = 0; i < m; ++i) EXPECT_GE(pts[i].x, 0.5f - 1e-5f);
+    EXPECT_GE(clip_to_hull({1, 0, -1, 1}, {32, 32}, hull, pts), 3);
+    // Nothing covered in the region, or at all.
+    EXPECT_EQ(clip_to_hull({0, 0.9f, 0.2f, 0.1f}, {32, 32}, hull, pts), 0);
+    EXPECT_TRUE(coverage_hull(Image(8, 8, 4), false).empty);
+    // Opaque images (three channels, grey) are covered everywhere.
+    const CoverageHull full = coverage_hull(Image(8, 8, 3), false);
+    EXPECT_EQ(clip_to_hull({0, 0, 1, 1}, {8, 8}, full, pts), 4);
+}
