@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/ui/gui.hpp"
+#include "platform/ui/scroll.hpp"
 #include "play_fixture.hpp"
 #include "scripts/main.hpp"
 #include "scripts/title_screen.hpp"
@@ -424,6 +425,10 @@ TEST(ShardLinkShellTest, TheTitlesLinkButtonOpensTheScreenAndAGamepadLinksACode)
     p.to_title();
     p.step(60);  // the title's entrance
     auto click = [&](const plat::Control& c) {
+        // With every screen's button in it, the MORE panel reaches below a 540 px window.
+        for (plat::Node* n = c.parent(); n; n = n->parent())
+            if (auto* sc = dynamic_cast<plat::Scroll*>(n)) sc->ensure_visible(c);
+        p.step();
         const plat::Vec2 at = c.global_rect().center();
         p.push(plat::InputEvent::mouse_motion(at, {}));
         p.click(plat::MouseButton::Left, at, true);
