@@ -9,6 +9,7 @@
 //   ?probes=1                          the page bridge and the page's input seen from the game
 //   ?screens=1                         the game with its between-runs screens announced
 //   ?link=BASE                         the shard link screen talking to the service at BASE
+//   ?social=hall|ranks|share           the warband hall, the leaderboard or a share card
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -53,6 +54,10 @@ int main() {
         });
     } else if (!plat::page_query("screens").empty()) {
         plat::run_page_host(std::move(options), [](plat::Platform& platform) { mirk::start_screens_probe(platform); });
+    } else if (const auto social = plat::page_query("social"); !social.empty()) {
+        plat::run_page_host(std::move(options), [what = social[0]](plat::Platform& platform) {
+            mirk::start_social_probe(platform, what);
+        });
     } else if (!plat::page_query("probes").empty()) {
         plat::run_page_host(std::move(options), [](plat::Platform& platform) { mirk::start_page_probes(platform); });
     } else {

@@ -101,6 +101,11 @@ nlohmann::json RunStats::to_json() const {
                                   {"blurb", std::string(c.blurb)}, {"unlock_m", c.unlock_m}});
     }
     j["daily"] = daily;
+    if (ghost_race) {
+        j["ghost_race"] = true;
+        j["ghost_m"] = ghost_m;
+        j["ghost_beaten"] = ghost_beaten;
+    }
     return j;
 }
 
@@ -231,8 +236,10 @@ void CairnelGame::begin_run(const nlohmann::json& ghost_record) {
     charm_charges = save.charm_charges();
     rowan_charges = save.rowan_charges();
     if (save.gift_rowan > 0) {
-        rowan_charges += int(std::min<std::int64_t>(save.gift_rowan, 1000));
-        save.gift_rowan = 0;
+        // A run takes at most MAX_GIFT_ROWAN of them; the rest wait for the next run.
+        const std::int64_t taken = std::min<std::int64_t>(save.gift_rowan, MAX_GIFT_ROWAN);
+        rowan_charges += int(taken);
+        save.gift_rowan -= taken;
     }
     salt_shield_t = 0.0;
     if (save.gift_salt > 0) {
@@ -362,8 +369,7 @@ void CairnelGame::play_tick(double dt) {
 
     // Speed on its curve; 0.55 of it while the stumble slow-down lasts.
     const double m = save.speed_mult();
-    auto curve = [&](double t) { return std::min((base_speed + 9.0 * t) * m, max_speed * m); };
-    const double target = curve(elapsed);
+    const double target = speed_curve(elapsed, m);
     const double slow = slow_timer > 0.0 ? 0.55 : 1.0;
     frame_start_speed_ = speed;
     speed = slow * target;
@@ -378,7 +384,7 @@ void CairnelGame::play_tick(double dt) {
     // The distance of the frame is the curve's integral (its middle speed), so the scroll at
     // any moment is the same at 30 frames a second as at 60.
     frame_start_scroll_ = scroll;
-    scroll += slow * curve(elapsed - 0.5 * dt) * dt;
+    scroll += slow * speed_curve(elapsed - 0.5 * dt, m) * dt;
 
     slow_timer = std::max(0.0, slow_timer - dt);
     invuln = std::max(0.0, invuln - dt);
@@ -415,7 +421,7 @@ void CairnelGame::play_tick(double dt) {
         hud->note("THE MOUND QUICKENS");
     }
 
-    place_bodies();
+    place_bodies(dt);
     mark_test();
     near_miss_test();
 
@@ -446,7 +452,7 @@ void CairnelGame::play_tick(double dt) {
     raven_and_scout();
     hazard_test();
     pickup_test();
-    if (ghost_active && !ghost_runner->frozen) ghost_tick(dt);  // frozen for good once caught
+    if (ghost_active) ghost_tick(dt);
 
     score_m = static_cast<std::int64_t>(scroll / PX_PER_M);
     hud->set_score(score_m);
@@ -454,16 +460,23 @@ void CairnelGame::play_tick(double dt) {
     hud->set_salt(salt_shield_t > 0.0);
 
     best_pace();
+    ghost_passed_check();
     prev_edge_ = scroll + PLAYER_X - 16.0;
     if (hunt_win_check()) return;
     milestones();
 }
 
-void CairnelGame::place_bodies() {
+void CairnelGame::place_bodies(double dt) {
+    // A falling stone drops once it is less than a second of speed ahead. The moment it
+    // came due lies inside this frame: it falls only the part of the frame after it.
+    const double moved = scroll - frame_start_scroll_;
     for (CairnelObstacle* o : obstacles) {
         const double sx = o->world_x - scroll;
         o->position = {float(sx), float(GROUND_Y)};
-        if (o->kind == STONEFALL && !o->fall_started && sx < speed * 1.0) o->fall_started = true;
+        if (o->kind == STONEFALL && !o->fall_started && sx < speed * 1.0) {
+            const double late = moved > 0.0 ? (speed - sx) / moved * dt : 0.0;
+            o->arm_fall(late, dt);
+        }
     }
     for (ShardPickup* p : pickups) p->position = {float(p->world_x - scroll), float(p->base_y)};
     for (CairnelMark* mk : marks) mk->position = {float(mk->world_x - scroll), float(GROUND_Y)};
@@ -527,7 +540,7 @@ void CairnelGame::award_with_note(std::string_view id) {
 void CairnelGame::end_run_record(RunStats& stats) {
     SaveData& save = g_.save_data;
     const std::int64_t new_shards = shards_earned - recorded_shards_;
-    if (g_.hirds && new_shards > 0) g_.hirds->contribute(int(std::min<std::int64_t>(new_shards, INT32_MAX)));
+    if (g_.hirds && new_shards > 0) g_.hirds->contribute(new_shards);
 
     std::vector<DeedRecord> milestone_deeds;
     if (!recorded_once_) {
@@ -604,6 +617,9 @@ void CairnelGame::raise_run_ended(RunStats& stats, bool new_best) {
     stats.new_best = new_best;
     stats.elapsed = elapsed;
     stats.daily = daily_mode;
+    stats.ghost_race = ghost_active;
+    stats.ghost_m = ghost_active ? ghost_distance_m : 0;
+    stats.ghost_beaten = ghost_active && score_m > ghost_distance_m;
     last_stats_ = stats;
     run_ended.emit(stats);
 }
@@ -622,6 +638,7 @@ void CairnelGame::revive() {
     player->frozen = false;
     morvath->frozen = false;
     morvath->lunging = false;
+    ghost_runner->frozen = !ghost_active;  // the ghost's replay goes on from where the catch stopped it
     std::erase_if(obstacles, [&](CairnelObstacle* o) {
         if (o->world_x >= scroll + 700.0) return false;
         obstacle_root_->remove_child(o);
@@ -641,6 +658,10 @@ std::int64_t CairnelGame::apply_double_shards() {
     g_.save_data.add_shards(shard_base);
     g_.save_data.save_game();
     return shard_base;
+}
+
+double CairnelGame::speed_curve(double t, double m) const {
+    return std::min((base_speed + 9.0 * t) * m, max_speed * m);
 }
 
 double CairnelGame::combo_mult() const { return 1.0 + 0.02 * std::min(combo, 50); }

@@ -67,6 +67,8 @@ public:
     static constexpr double CLOSE_CALL_SCROLL = 7000.0;
     static constexpr double SLOWMO_SCALE = 0.35, SLOWMO_TIME = 0.6, CATCH_SCALE = 0.28;
     static constexpr std::int64_t HUNT_PAYOUT = 500;
+    static constexpr const char* GHOST_BEATEN_NOTE = "YOU OUTRUN THE GHOST";
+    static constexpr std::int64_t MAX_GIFT_ROWAN = 1000;  ///< gifted rowan charges one run takes
 
     explicit CairnelGame(const Globals& g);
     ~CairnelGame() override;
@@ -111,6 +113,8 @@ public:
     double ghost_scroll = 0.0, ghost_clock = 0.0, ghost_speed_factor = 1.0;
     std::vector<GhostEvent> ghost_events;
     std::size_t ghost_next = 0;
+    std::int64_t ghost_distance_m = 0;  ///< how far the ghost's own run went
+    bool ghost_passed = false;          ///< this run has gone beyond it
 
     // --- owned bodies --------------------------------------------------------------
     CairnelPlayer* player = nullptr;
@@ -152,6 +156,10 @@ public:
     void revive();
     /// Pays the run's shards a second time, once; the shards paid, or 0.
     std::int64_t apply_double_shards();
+    /// The speed curve at run time `t` for speed multiplier `m`: min((base + 9 t) m, max m).
+    /// A frame's distance is its value at the frame's middle times the frame's length (the
+    /// curve's integral), for the live scroll and the ghost's alike.
+    double speed_curve(double t, double m) const;
     /// 1 + 0.02 x min(combo, 50).
     double combo_mult() const;
     std::string share_card_text() const;
@@ -267,7 +275,7 @@ private:
     void end_run_record(RunStats& stats);
     /// Fills the whole run's figures into `stats`, keeps a copy and raises `run_ended`.
     void raise_run_ended(RunStats& stats, bool new_best);
-    void place_bodies();
+    void place_bodies(double dt);
     void cull();
     void milestones();
     void best_pace();
@@ -289,6 +297,8 @@ private:
     // game_ghost.cpp
     void start_ghost(const nlohmann::json& record);
     void ghost_tick(double dt);
+    /// Once per race, a note when this run goes farther than the ghost's did.
+    void ghost_passed_check();
     // game_hunt.cpp
     void tutorial_decide();
     void tutorial_step(double dt);

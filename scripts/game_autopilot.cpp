@@ -1,15 +1,14 @@
 #include "scripts/game_autopilot.hpp"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "platform/core/scene_tree.hpp"
-#include "platform/os/files.hpp"
 #include "platform/gfx/renderer.hpp"
+#include "platform/os/files.hpp"
 #include "platform/os/platform.hpp"
+#include "platform/os/scratch_files.hpp"
 #include "scripts/player.hpp"
 
 namespace mirk {
@@ -70,21 +69,15 @@ void playtest_pilot(CairnelGame& g) {
 
 // ------------------------------------------------------------------ the scripted run
 
-ScriptedRun::ScriptedRun(double seconds, const plat::Files& real) : seconds_(seconds) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "mirkhaven-scripted-XXXXXX").string();
-    if (::mkdtemp(tmpl.data())) dir_ = tmpl;
-    else dir_ = std::filesystem::temp_directory_path() / "mirkhaven-scripted";
-    files_ = std::make_unique<plat::Files>(dir_, real.package_roots());
+ScriptedRun::ScriptedRun(double seconds, plat::Files& files)
+    : seconds_(seconds), scratch_(std::make_unique<plat::ScratchFiles>(files, "scripted", false)) {
     // One entry a frame, at up to 1000 frames/s.
     frame_ms_.reserve(std::size_t(seconds * 1000.0) + 64);
     overdraw_.reserve(frame_ms_.capacity());
     passes_.reserve(frame_ms_.capacity());
 }
 
-ScriptedRun::~ScriptedRun() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-}
+ScriptedRun::~ScriptedRun() = default;
 
 bool ScriptedRun::frame(CairnelGame& run, const plat::SceneTree& tree, plat::AppControl& app,
                         const plat::RenderStats& drawn) {

@@ -10,7 +10,7 @@
 
 #include "scripts/game.hpp"
 
-namespace plat { class Files; class AppControl; class SceneTree; struct RenderStats; }
+namespace plat { class Files; class AppControl; class SceneTree; class ScratchFiles; struct RenderStats; }
 
 namespace mirk {
 
@@ -35,14 +35,12 @@ public:
     static constexpr std::int64_t SEED = 4242;
     static constexpr int WARM_UP_FRAMES = 10;  ///< left out of the figures (shader compiles)
 
-    /// A fresh scratch user folder beside the packaged files of `real`.
-    ScriptedRun(double seconds, const plat::Files& real);
+    /// Moves `files`' user folder to a fresh scratch folder while the scripted run lasts.
+    ScriptedRun(double seconds, plat::Files& files);
     ~ScriptedRun();
     ScriptedRun(const ScriptedRun&) = delete;
     ScriptedRun& operator=(const ScriptedRun&) = delete;
 
-    /// The scratch folder the profile lives in while the run plays.
-    plat::Files& files() { return *files_; }
     /// Once a frame, before the run's update: times the frame, notes what the previous
     /// frame wrote (`drawn`, the renderer's stats) and presses for the runner. True once
     /// the time is up; the figures are printed then.
@@ -52,8 +50,7 @@ private:
     void print(const CairnelGame& run, plat::AppControl& app) const;
 
     double seconds_;
-    std::filesystem::path dir_;
-    std::unique_ptr<plat::Files> files_;
+    std::unique_ptr<plat::ScratchFiles> scratch_;
     std::vector<double> frame_ms_;
     std::vector<float> overdraw_;  ///< pixels written per frame pixel, a frame each
     std::vector<std::uint16_t> passes_;  ///< full-screen passes, a frame each

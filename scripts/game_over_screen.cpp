@@ -128,6 +128,11 @@ void GameOverScreen::build() {
     title_btn_ = wire(row->add_child(kit.make_button("TITLE", Viking::IRON_LT)), title_pressed);
     title_btn_->set_custom_minimum_size({150, 50});
     column_[n++] = row;
+    share_note_ = centred(*col, kit.body_label("", 13, Viking::DIM));
+    share_note_->set_autowrap(true);
+    share_note_->set_clip_text(true);
+    share_note_->set_custom_minimum_size({640, 0});
+    share_note_->visible = false;
 
     notice_ = emplace_child<SaveNotice>(g_);
 
@@ -176,6 +181,7 @@ void GameOverScreen::show_run(std::int64_t score_m, std::int64_t best_m, std::in
         const std::int64_t shorter = best_m - score_m;
         taunt_->set_text(shorter > 0 ? std::to_string(shorter) + " m SHORT OF YOUR BEST: HE LAUGHS" : "");
     }
+    taunt_->color = Viking::BLOOD_BRIGHT;
     g_.viking.cover_text(*best_);
     best_->visible = !best_->text().empty();
     taunt_->visible = !taunt_->text().empty();
@@ -227,6 +233,13 @@ void GameOverScreen::setup(const RunStats& s) {
     for (const CodexEntry& c : s.codex) deeds += (deeds.empty() ? "" : "\n") + std::string("CODEX OPENED: ") + std::string(c.name);
     deeds_->set_text(deeds);
     deeds_->visible = !deeds.empty();
+    // A ghost race says whether the ghost was beaten, in place of the distance to the best.
+    if (s.ghost_race) {
+        taunt_->set_text(s.ghost_beaten ? "YOU OUTRAN THE GHOST: ITS RUN ENDED AT " + std::to_string(s.ghost_m) + " m"
+                                        : "THE GHOST RAN " + std::to_string(s.ghost_m) + " m: IT WAITS FOR YOU");
+        taunt_->color = s.ghost_beaten ? Viking::GOLD : Viking::BLOOD_BRIGHT;
+        taunt_->visible = true;
+    }
 }
 
 void GameOverScreen::set_can_revive(bool v) {
@@ -241,6 +254,11 @@ void GameOverScreen::mark_doubled() {
 }
 
 void GameOverScreen::mark_shared(const std::string& text) { share_->set_text(text); }
+
+void GameOverScreen::note_share(const std::string& text) {
+    share_note_->set_text(Viking::printable(text));
+    share_note_->visible = !text.empty();
+}
 
 std::string GameOverScreen::death_card_text() const {
     return "THE MORVATH: MIRKHAVEN\n" + death_->text() + "\nI fled " + std::to_string(score_) +

@@ -63,6 +63,8 @@ public:
     void mark_doubled();
     /// Replaces the share button's text.
     void mark_shared(const std::string& text);
+    /// A small line under the action row (where the share card's picture lies).
+    void note_share(const std::string& text);
     /// The four-line death card.
     std::string death_card_text() const;
     bool doubled() const { return doubled_; }
@@ -75,6 +77,7 @@ public:
     plat::Label& best_note() const { return *best_; }
     plat::Label& taunt() const { return *taunt_; }
     plat::Label& deeds_line() const { return *deeds_; }
+    plat::Label& share_note() const { return *share_note_; }
     plat::Button& double_button() const { return *double_; }
     plat::Button& revive_button() const { return *revive_; }
     plat::Button& restart_button() const { return *restart_; }
@@ -108,7 +111,7 @@ private:
     const plat::Control* pulse_target_ = nullptr;
     plat::Control* column_[COLUMN_ELEMENTS] = {};
     plat::Label *eyebrow_ = nullptr, *title_ = nullptr, *death_ = nullptr, *stats_ = nullptr, *best_ = nullptr;
-    plat::Label *taunt_ = nullptr, *deeds_ = nullptr;
+    plat::Label *taunt_ = nullptr, *deeds_ = nullptr, *share_note_ = nullptr;
     plat::Button *double_ = nullptr, *revive_ = nullptr, *restart_ = nullptr;
     plat::Button *share_ = nullptr, *store_ = nullptr, *title_btn_ = nullptr;
     SaveNotice* notice_ = nullptr;

@@ -50,9 +50,13 @@ struct RunStats {
     bool hunt_won = false;
     std::int64_t hunt_payout = 0;     ///< 500 at a hunt win
     bool daily = false;
+    bool ghost_race = false;          ///< the run raced a ghost
+    std::int64_t ghost_m = 0;         ///< in a ghost race: the distance the ghost's own run reached
+    bool ghost_beaten = false;        ///< in a ghost race: this run went farther than the ghost's
 
     /// The record with its text keys ("score_m", "best_m", ...); "codex" only at a catch,
-    /// "hunt_won" and "hunt_payout" only at a hunt win.
+    /// "hunt_won" and "hunt_payout" only at a hunt win, "ghost_race", "ghost_m" and
+    /// "ghost_beaten" only in a ghost race.
     nlohmann::json to_json() const;
 };
 

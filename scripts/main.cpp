@@ -9,10 +9,13 @@
 #include "platform/os/files.hpp"
 #include "platform/os/log.hpp"
 #include "platform/os/platform.hpp"
+#include "platform/os/scratch_files.hpp"
 #include "scripts/ad_provider.hpp"
 #include "scripts/dark_audio.hpp"
 #include "scripts/game.hpp"
 #include "scripts/game_autopilot.hpp"
+#include "scripts/local_gift_provider.hpp"
+#include "scripts/local_hird_provider.hpp"
 #include "scripts/preferences.hpp"
 #include "scripts/save_data.hpp"
 #include "scripts/splash_screen.hpp"
@@ -57,18 +60,24 @@ double Main::bench_run_seconds() {
 }
 
 Main::Main(plat::Platform& platform, AdPlugin* ad_plugin) : Node("Main"), platform_(platform) {
+    // The unattended modes change and save the profile and the services' files: they play on
+    // scratch copies, so the player's own progress and settings never change.
+    if (mode_of(platform.app.user_args()) != Mode::Normal)
+        scratch_ = std::make_unique<plat::ScratchFiles>(platform.files, "diagnostic", true);
     // A scripted run never touches the player's own files.
     if (const double bench = bench_run_seconds(); bench > 0.0)
         bench_ = std::make_unique<ScriptedRun>(bench, platform.files);
     // The profile comes first and is loaded before any other object can read it.
-    save_data_ = std::make_unique<SaveData>(bench_ ? bench_->files() : platform.files, platform.clock, platform.web);
+    save_data_ = std::make_unique<SaveData>(platform.files, platform.clock, platform.web);
     save_data_->load_game();
     dark_audio_ = emplace_child<DarkAudio>(platform, *save_data_);
     viking_ = std::make_unique<Viking>(platform, *save_data_);
-    // The warband (`Hirds`) and the gifts service (`Gifts`) join Globals here as they land.
+    hirds_ = emplace_child<LocalHirdProvider>(platform.files, platform.clock, *save_data_, platform.web);
+    gifts_ = emplace_child<LocalGiftProvider>(platform.files, platform.clock, *save_data_);
     globals_ = std::unique_ptr<Globals>(new Globals{platform, *save_data_, *dark_audio_, *viking_});
-    prefs_ = std::make_unique<Preferences>(bench_ ? bench_->files() : platform.files, platform.clock,
-                                           platform.tree.input_map());
+    globals_->hirds = hirds_;
+    globals_->gifts = gifts_;
+    prefs_ = std::make_unique<Preferences>(platform.files, platform.clock, platform.tree.input_map());
     globals_->prefs = prefs_.get();
     ads_ = emplace_child<AdProvider>(*globals_, ad_plugin);
     globals_->ads = ads_;
@@ -94,9 +103,9 @@ void Main::_start() {
 
     mode_ = mode_of(args);
     if (mode_ != Mode::Normal) {
-        // The self-test, the screenshot tour, the layout probe and the play-test start here.
-        plat::error_line(std::string(switch_of(mode_)) + " is not available in this build");
-        platform_.app.quit(2);
+        // The self-test, the screenshot tour, the layout probe and the play-test start on
+        // the first frame, without the frame cap, the mute setting or the resize hook.
+        mode_pending_ = true;
         return;
     }
 
@@ -108,6 +117,12 @@ void Main::_start() {
 }
 
 void Main::process(double) {
+    if (mode_pending_) {
+        mode_pending_ = false;
+        _start_mode();
+        return;
+    }
+    frames_.tick();
     if (splash_pending_) {
         splash_pending_ = false;
         // A driver that brought its own run before the first frame (the page's probes)

@@ -24,13 +24,16 @@
 #include <type_traits>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/input.hpp"
 #include "platform/core/node.hpp"
 #include "platform/gfx/canvas_item.hpp"
 #include "scripts/globals.hpp"
+#include "platform/core/frame_task.hpp"
 #include "scripts/shell_screens.hpp"
 
-namespace plat { struct Platform; class Files; class ColorRect; class Tween; class Control; }
+namespace plat { struct Platform; class Files; class ColorRect; class Tween; class Control; class ScratchFiles; }
 
 namespace mirk {
 
@@ -100,6 +103,8 @@ class ScriptedRun;
 class SplashScreen;
 class StreakOverlay;
 class TitleScreen;
+class LocalHirdProvider;
+class LocalGiftProvider;
 struct RunStats;
 
 class Main : public plat::Node {
@@ -115,6 +120,13 @@ public:
     static constexpr const char* REVIVE_AD = "revive";
     static constexpr const char* DOUBLE_AD = "double_shards";
     static constexpr const char* MERCY_AD = "mercy";
+    /// The play-test: seeds of the perfect and the sloppy player, frames per run, miss rate.
+    static constexpr std::int64_t PLAYTEST_PERFECT_SEEDS[] = {7, 42, 99, 1234, 5555};
+    static constexpr std::int64_t PLAYTEST_SLOPPY_SEEDS[] = {99, 1234};
+    static constexpr int PLAYTEST_FRAMES = 60 * 90;
+    static constexpr double PLAYTEST_MISS_RATE = 0.08;
+    /// Where the screenshot tour writes its pictures.
+    static constexpr const char* SHOT_DIR = "/tmp/shots";
 
     /// Creates SaveData and loads the profile, then the other program-wide objects.
     /// `ad_plugin` is a phone's rewarded-ad network (null on desktop computers and in a page).
@@ -145,6 +157,11 @@ public:
     plat::Control* links_dialog() const { return links_; }
     /// True when the last run started was the daily challenge (RUN AGAIN plays it again).
     bool in_daily() const { return in_daily_; }
+    /// The ghost record the last run raced (RUN AGAIN races it again), or an empty record.
+    const nlohmann::json& race() const { return race_; }
+    /// The warband and gifts services (`Hirds`, `Gifts`).
+    LocalHirdProvider& hirds() { return *hirds_; }
+    LocalGiftProvider& gifts() { return *gifts_; }
     /// The fade layer (null until the first fade).
     plat::ColorRect* fade_rect() const { return fade_rect_; }
     /// Whether a fade is under way.
@@ -178,7 +195,11 @@ public:
     void _start_run(bool hunt = false);
     /// Fades into the daily challenge; ignored while a fade runs.
     void _start_daily();
-    void _do_start_run(bool hunt);
+    /// A new ordinary run (racing `ghost` when it is a record) or hunt.
+    void _do_start_run(bool hunt, const nlohmann::json& ghost = nlohmann::json::object());
+    /// Fades into a race against the ghost record (a code that decoded on the leaderboard
+    /// screen); the overlay goes in the swap. Ignored while a fade runs.
+    void _start_ghost_race(const nlohmann::json& ghost);
     void _do_start_daily();
     /// The answer to the run's run_ended.
     void _on_run_ended(const RunStats& stats);
@@ -233,13 +254,50 @@ private:
     void _open(ShellScreens::Make make);
     bool _back_pressed_on_top();
 
+    // --- the unattended modes (main_autotest.cpp, main_playtest.cpp) ------------------------
+public:
+    /// Counts a pass or a failure of the self-test and prints its check line.
+    void _check(const std::string& name, bool cond, const std::string& detail = "");
+    int passes() const { return passes_; }
+    int failures() const { return failures_; }
+
+private:
+    /// Starts the unattended mode the command line asked for.
+    void _start_mode();
+    plat::FrameTask _autotest();
+    /// The twelve rule sections of the self-test.
+    void _rule_sections();
+    void _hird_section();
+    /// The showcase, store and settings checks of the UI pass.
+    plat::FrameTask _ui_screens_test();
+    plat::FrameTask _runtime_mark_test();
+    plat::FrameTask _chase_feel_test();
+    plat::FrameTask _ui_pass_test();
+    plat::FrameTask _playtest();
+    plat::FrameTask _playtest_run(std::int64_t seed, bool sloppy);
+    plat::FrameTask _shot_mode();
+    /// Waits frame after frame until `ms` of wall-clock time have passed.
+    plat::FrameTask _shot_wait(double ms);
+    /// Two frames, then the window's image as a PNG at `path`, and its SHOT line.
+    plat::FrameTask _shot_cap(std::string path);
+    plat::FrameTask _dbg_mode();
+    /// A run added under the shell directly (not through the screen flow), for the modes.
+    CairnelGame* _mode_run();
+    void _free_mode_run(CairnelGame*& run);
+    /// Frees a screen of a mode at once, wherever it was placed.
+    void _free_now(plat::Node* node);
+
     plat::Platform& platform_;
-    std::unique_ptr<ScriptedRun> bench_;      ///< before the profile: it may give it a scratch folder
+    /// The unattended modes' scratch copies of the user files (made before the profile loads).
+    std::unique_ptr<plat::ScratchFiles> scratch_;
+    std::unique_ptr<ScriptedRun> bench_;      ///< before the profile: it gives it a scratch folder
     std::unique_ptr<SaveData> save_data_;
     DarkAudio* dark_audio_ = nullptr;  ///< a child node, so its process() runs with the tree
     std::unique_ptr<Viking> viking_;
     std::unique_ptr<Preferences> prefs_;
     AdProvider* ads_ = nullptr;        ///< a child node: its card draws and counts with the tree
+    LocalHirdProvider* hirds_ = nullptr;  ///< child nodes: their timers run on the tree's frame time
+    LocalGiftProvider* gifts_ = nullptr;
     std::unique_ptr<Globals> globals_;
     ShellScreens screens_;
     plat::CanvasLayer* screens_layer_ = nullptr;
@@ -253,12 +311,17 @@ private:
     GameOverScreen* game_over_ = nullptr;
     plat::Control *name_rite_ = nullptr, *winback_ = nullptr, *links_ = nullptr;
     bool in_daily_ = false;
+    nlohmann::json race_ = nlohmann::json::object();  ///< the ghost the last run raced ({}: none)
     plat::ColorRect* fade_rect_ = nullptr;
     std::shared_ptr<plat::Tween> fade_;
     bool fading_ = false;
     std::function<void()> after_fade_;  ///< a run's end that arrived during a fade
     bool first_fade_ = true;            ///< the splash's fade runs the first-launch checks
     bool splash_pending_ = false;       ///< placed on the first frame (see process)
+    plat::FrameWaiter frames_;          ///< where an unattended mode waits for frames
+    plat::FrameTask mode_task_;         ///< the unattended mode's sequence
+    bool mode_pending_ = false;         ///< started on the first frame (see process)
+    int passes_ = 0, failures_ = 0;
 };
 
 // Sizes an element to a rectangle: a control takes the whole rectangle; a plain 2D node

@@ -110,8 +110,12 @@ void Main::_wire_title() {
                            Route{t.redeem_pressed, &ShellScreens::redeem}, Route{t.link_pressed, &ShellScreens::link},
                            Route{t.settings_pressed, &ShellScreens::settings}, Route{t.hird_pressed, &ShellScreens::hird},
                            Route{t.gifts_pressed, &ShellScreens::gifts}, Route{t.hall_pressed, &ShellScreens::hall},
-                           Route{t.ranks_pressed, &ShellScreens::ranks}, Route{t.cache_pressed, &ShellScreens::cache}})
+                           Route{t.cache_pressed, &ShellScreens::cache}})
         r.notify.connect(*this, [this, make = r.make] { _open(screens_.*make); });
+    t.ranks_pressed.connect(*this, [this] {
+        if (screens_.ranks)
+            _show_overlay(screens_.ranks(*globals_, [this](const nlohmann::json& ghost) { _start_ghost_race(ghost); }));
+    });
 }
 
 // ------------------------------------------------------------------ runs
@@ -126,20 +130,30 @@ void Main::_start_daily() {
     _transition([this] { _do_start_daily(); });
 }
 
-void Main::_do_start_run(bool hunt) {
+void Main::_start_ghost_race(const nlohmann::json& ghost) {
+    if (fading_ || !ghost.is_object() || ghost.empty()) return;
+    _transition([this, ghost] {
+        _clear_overlay();  // the leaderboard screen that asked goes under the fade
+        _do_start_run(false, ghost);
+    });
+}
+
+void Main::_do_start_run(bool hunt, const nlohmann::json& ghost) {
     if (title_) title_->visible = false;
     in_daily_ = false;
+    race_ = hunt ? nlohmann::json::object() : ghost;
     _free_run();
     game_ = emplace_child<CairnelGame>(*globals_);
     game_->run_ended.connect(*this, [this](const RunStats& s) { _on_run_ended(s); });
     if (bench_) game_->debug_start_with_seed(ScriptedRun::SEED);
     else if (hunt) game_->start_hunt();
-    else game_->start_run();
+    else game_->start_run(race_);
 }
 
 void Main::_do_start_daily() {
     if (title_) title_->visible = false;
     in_daily_ = true;
+    race_ = nlohmann::json::object();
     _free_run();
     game_ = emplace_child<CairnelGame>(*globals_);
     game_->run_ended.connect(*this, [this](const RunStats& s) { _on_run_ended(s); });
@@ -202,7 +216,7 @@ void Main::_restart_run(GameOverScreen& screen) {
         if (!life.expired()) _free_game_over(screen);
         _clear_overlay();
         if (daily) _do_start_daily();
-        else _do_start_run(false);
+        else _do_start_run(false, race_);  // after a ghost race, the same ghost again
     });
 }
 

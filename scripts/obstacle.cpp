@@ -57,6 +57,7 @@ void CairnelObstacle::setup(int k, double x) {
     landed = kind != STONEFALL;
     fall_started = false;
     fall_y = kind == STONEFALL ? STONE_HANG : 0.0;
+    fall_carry = 0.0;
     dust_t = 0.0;
     t = 0.0;
     warned = false;
@@ -92,15 +93,27 @@ void CairnelObstacle::step(double dt) {
     t += dt;
     if (dust_t > 0.0) dust_t = std::max(0.0, dust_t - dt);
     if (kind == STONEFALL && fall_started && !landed) {
-        fall_y += (0.0 - fall_y) * std::min(1.0, 9.0 * dt);
-        if (fall_y > -6.0) {
-            fall_y = 0.0;
-            landed = true;
-            dust_t = 0.5;
-            on_landed();
+        fall_carry += dt;
+        while (fall_carry >= FALL_STEP - 1e-12) {  // the slack absorbs rounding in the sum
+            fall_carry -= FALL_STEP;
+            fall_y -= fall_y * (FALL_PULL * FALL_STEP);
+            if (fall_y > -6.0) {
+                fall_y = 0.0;
+                landed = true;
+                dust_t = 0.5;
+                on_landed();
+                break;
+            }
         }
         occluder_->position = {0, float(fall_y)};
     }
+}
+
+void CairnelObstacle::arm_fall(double late, double dt) {
+    if (kind != STONEFALL || fall_started) return;
+    fall_started = true;
+    // This frame's step adds the whole dt; only the part after the moment it was due counts.
+    fall_carry = plat::clamp(late, 0.0, dt) - dt;
 }
 
 void CairnelObstacle::on_landed() {

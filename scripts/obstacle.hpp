@@ -50,6 +50,10 @@ public:
     static constexpr double SLIDE_TOP = 160.0;     ///< slide kinds' top above the ground
     static constexpr double SLIDE_HIT_H = 118.0;   ///< 302 to 420
     static constexpr double STONE_HANG = -220.0;   ///< the falling stone's offset until it falls
+    /// The falling stone closes 9 x its distance per second on the ground, in fixed steps of
+    /// 1/240 s: the fall is the same at any frame rate and rounds alike on every build.
+    static constexpr double FALL_PULL = 9.0;
+    static constexpr double FALL_STEP = 1.0 / 240.0;
 
     CairnelObstacle();
 
@@ -60,6 +64,7 @@ public:
     bool landed = true;
     bool fall_started = false;
     double fall_y = 0.0;
+    double fall_carry = 0.0;  ///< seconds of fall not yet stepped (may start below 0: see arm_fall)
     double dust_t = 0.0;
     bool warned = false;
     bool counted_miss = false;
@@ -68,6 +73,9 @@ public:
 
     /// Sets kind and place and draws the size from the obstacle's own shape generator.
     void setup(int kind, double world_x);
+    /// Starts the fall of a falling stone; `late` seconds of this frame passed before the
+    /// moment it was due, and `dt` is the frame's length (the stone then falls `late` of it).
+    void arm_fall(double late, double dt);
     /// Hit rectangle in world coordinates.
     WorldRect hit_rect() const;
     /// World x of the far (right) edge.

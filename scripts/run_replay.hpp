@@ -60,7 +60,7 @@ struct RunReplay {
     static constexpr std::uint8_t VERSION = 1;
     /// The run's rules. Bump it whenever a change moves seeded runs (the recorded state
     /// hash of the long-run test changes): replays of other rules are refused, not misread.
-    static constexpr int RULES = 1;
+    static constexpr int RULES = 2;  // 2: the falling stone falls in fixed 1/240 s steps
     static constexpr std::size_t MAX_FRAMES = 720'000;   ///< over three hours at 60 frames a second
     static constexpr std::size_t MAX_INPUTS = 400'000;
     static constexpr std::size_t MAX_FRAME_INPUTS = 32;  ///< inputs before one frame

@@ -5,13 +5,27 @@
 #include "scripts/achievement_hall_screen.hpp"
 #include "scripts/cache_screen.hpp"
 #include "scripts/codex_screen.hpp"
+#include "scripts/gifts_screen.hpp"
+#include "scripts/hird_hall_screen.hpp"
+#include "scripts/leaderboard_screen.hpp"
 #include "scripts/redeem_screen.hpp"
 #include "scripts/settings_screen.hpp"
 #include "scripts/shard_link_screen.hpp"
+#include "scripts/share_flow.hpp"
 #include "scripts/store_screen.hpp"
 #include "scripts/streak_screen.hpp"
 
 namespace mirk {
+
+namespace {
+
+std::unique_ptr<OverlayScreen> make_ranks(const Globals& g, std::function<void(const nlohmann::json&)> race) {
+    auto screen = std::make_unique<LeaderboardScreen>(g);
+    screen->race_pressed.connect(*screen, [race = std::move(race)](const nlohmann::json& ghost) { race(ghost); });
+    return screen;
+}
+
+}  // namespace
 
 ShellScreens shell_screens() {
     ShellScreens s;
@@ -28,17 +42,17 @@ ShellScreens shell_screens() {
 
     s.settings = make_overlay<SettingsScreen>;
 
-    // s.hird = make_overlay<HirdHallScreen>;
+    s.hird = make_overlay<HirdHallScreen>;
 
-    // s.gifts = make_overlay<GiftsScreen>;
+    s.gifts = make_overlay<GiftsScreen>;
 
     s.hall = make_overlay<AchievementHallScreen>;
 
-    // s.ranks = make_overlay<LeaderboardScreen>;
+    s.ranks = make_ranks;
 
     s.cache = make_overlay<CacheScreen>;
 
-    // s.share = <the share flow>;
+    s.share = share_run;
 
     return s;
 }

@@ -9,7 +9,10 @@
 //     s.store = make_overlay<StoreScreen>;
 // The shell does the rest: a fresh screen for every press, the fade-in, BACK
 // (its button, Escape, gamepad B) and the title's refresh afterwards.
+#include <functional>
 #include <memory>
+
+#include <nlohmann/json.hpp>
 
 #include "scripts/globals.hpp"
 #include "scripts/overlay_screen.hpp"
@@ -26,6 +29,9 @@ struct ShellScreens {
     /// The share flow, started by the game-over screen's SHARE button: the run that ended
     /// and the screen that asked (whose share button it marks with `mark_shared`).
     using Share = void (*)(Main& shell, const RunStats& stats, GameOverScreen& screen);
+    /// The leaderboard screen, given what starts a race against a ghost record.
+    using MakeRanks = std::unique_ptr<OverlayScreen> (*)(const Globals&,
+                                                         std::function<void(const nlohmann::json& ghost)> race);
 
     Make store = nullptr;     ///< STORE on the title and on the game-over screen
     MakeStreak streak = nullptr;
@@ -36,7 +42,7 @@ struct ShellScreens {
     Make hird = nullptr;      ///< the warband hall
     Make gifts = nullptr;
     Make hall = nullptr;      ///< HALL OF DEEDS
-    Make ranks = nullptr;     ///< LEADERBOARDS
+    MakeRanks ranks = nullptr;  ///< LEADERBOARDS (a code that decodes races its ghost)
     Make cache = nullptr;     ///< MORVATH'S CACHE
     Share share = nullptr;    ///< SHARE DEATH CARD
 };

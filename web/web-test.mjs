@@ -477,6 +477,68 @@ await check('the between-runs screens in the page: opened by clicks on the title
   expect(pageErrors(page).length === 0, 'page errors: ' + pageErrors(page).join('; '));
 }));
 
+await check('the warband hall, the leaderboard and the share card in the page: typed names, a pasted run code, the warband mirror, the share sheet', async () => {
+  const withScreen = (what, fn, before) => inBrowser(async (b) => {
+    const page = await openPage(b, { before });
+    await page.goto(base + 'index.html?social=' + what);
+    await waitLine(page, /^social ready$/, 30000);
+    await frames(page, 5);
+    await fn(page);
+    expect(pageErrors(page).length === 0, 'page errors: ' + pageErrors(page).join('; '));
+  });
+  const saw = (page, pattern, timeout = 10000) => waitLine(page, pattern, timeout).catch(async (e) => {
+    const lines = await page.evaluate(() => (window.mkLines || []).filter((l) => l.startsWith('social')));
+    throw new Error(`${e.message} waiting for ${pattern}; the page printed: ${lines.join(' | ')}`);
+  });
+  // The hall: the name entry has the focus; a name typed on the page's keyboard and Enter
+  // found the warband, whose mirror lands in page storage under "skelkin_hird".
+  await withScreen('hall', async (page) => {
+    await page.keyboard.type('Wolves of Ash');
+    await saw(page, /^social entry: Wolves of Ash$/);
+    await page.keyboard.press('Enter');
+    await saw(page, /^social hird: Wolves of Ash HIRD-[A-Z]+-\d{4}$/);
+    await frames(page, (await page.evaluate(() => window.mkStats.frames)) + 3);
+    await picture(page, 'social-hall');
+    const mirror = JSON.parse(await page.evaluate(() => window.localStorage.getItem('skelkin_hird')) || '{}');
+    expect(mirror.hird && mirror.hird.name === 'Wolves of Ash' && mirror.members === 4 && mirror.weekly && mirror.weekly.target === 10000,
+           'the warband mirror: ' + JSON.stringify(mirror));
+  });
+  // The leaderboard: a run code pasted into the page races its ghost; a damaged one is refused.
+  const code = 'MKH1-' + Buffer.from('{"d":60,"e":[[600,"jump"],[1400,"slide"]],"jm":100,"seed":42,"sm":100,"v":1}').toString('base64');
+  const paste = (page, text) => page.evaluate((t) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', t);
+    document.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
+  }, text);
+  await withScreen('ranks', async (page) => {
+    await paste(page, code.slice(0, 20));
+    await page.keyboard.press('Enter');
+    await saw(page, /^social refused: That run code is damaged or cut short: copy it whole\.$/);
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyA');
+    await page.keyboard.up('Control');
+    await paste(page, '  ' + code + '\n');
+    await page.keyboard.press('Enter');
+    await saw(page, /^social race: seed=42 events=2$/);
+  });
+  // The share card: drawn by the page's WebGL, written into the page's files, its text shared.
+  await withScreen('share', async (page) => {
+    const line = await saw(page, /^social card: /, 20000);
+    const m = /^social card: (\S+) (\d+)$/.exec(line);
+    expect(m && /score-cards\/card-\d+\.png$/.test(m[1]) && Number(m[2]) > 10000, 'the card: ' + line);
+    await page.waitForFunction(() => window.mkShared && window.mkShared.length > 0, { timeout: 10000 });
+    const shared = await page.evaluate(() => window.mkShared);
+    expect(shared[0] === 'The Morvath took me at 812m in Mirkhaven. 40 bone shards. Can you run farther? #Mirkhaven #TheMorvath',
+           'the share sheet got: ' + JSON.stringify(shared));
+    await frames(page, (await page.evaluate(() => window.mkStats.frames)) + 3);  // stored at the frame's end
+    const files = await storedFiles(page);
+    expect(Object.keys(files).some((k) => /^score-cards\/card-\d+\.png$/.test(k)), 'stored files: ' + Object.keys(files).join(', '));
+  }, () => {
+    window.mkShared = [];
+    navigator.share = (d) => { window.mkShared.push(d.text); return Promise.resolve(); };
+  });
+});
+
 await check('a seeded scripted run in the page ends exactly as on the desktop', () => inBrowser(async (b) => {
   expect(opt.desktop_probe, 'no desktop result to compare with');
   const page = await openPage(b);

@@ -61,6 +61,9 @@ public:
     Transform2D transform;      ///< layer space to the logical frame
     Color tint = Color::white();///< multiplies everything in the layer (not what other layers draw)
     bool lit = false;           ///< point lights inside the layer light its items
+    /// Laid out like any layer but never drawn into the frame and never given input: its
+    /// content is drawn only into off-screen images (FrameRecording::record_subtree).
+    bool offscreen = false;
 };
 
 }  // namespace plat

@@ -32,7 +32,7 @@ void FrameRecording::walk(Node* n, LayerRecording& target, const Transform2D& pa
         Node* c = n->child(i);
         if (c->is_queued_for_deletion()) continue;
         if (auto* cl = dynamic_cast<CanvasLayer*>(c)) {
-            if (!cl->visible) continue;
+            if (!cl->visible || cl->offscreen) continue;
             LayerRecording& sub = layer_for(cl);
             walk(cl, sub, {}, Color::white(), true);
             continue;

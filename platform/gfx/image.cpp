@@ -63,9 +63,13 @@ bool Image::save_png(const std::string& path) const {
     return stbi_write_png(path.c_str(), width, height, channels, pixels.data(), width * channels) != 0;
 }
 
-std::vector<std::uint8_t> Image::encode_png() const {
+std::vector<std::uint8_t> Image::encode_png(int level, int filter) const {
     std::vector<std::uint8_t> out;
     if (empty() || channels < 1 || channels > 4) return out;
+    // stb keeps these as process-wide settings: set for this call, then put back.
+    const int old_level = stbi_write_png_compression_level, old_filter = stbi_write_force_png_filter;
+    stbi_write_png_compression_level = level;
+    stbi_write_force_png_filter = filter;
     stbi_write_png_to_func(
         [](void* ctx, void* data, int size) {
             auto* v = static_cast<std::vector<std::uint8_t>*>(ctx);
@@ -73,6 +77,8 @@ std::vector<std::uint8_t> Image::encode_png() const {
             v->insert(v->end(), b, b + size);
         },
         &out, width, height, channels, pixels.data(), width * channels);
+    stbi_write_png_compression_level = old_level;
+    stbi_write_force_png_filter = old_filter;
     return out;
 }
 

@@ -27,7 +27,9 @@ struct Image {
     static std::optional<Image> decode(const std::uint8_t* data, std::size_t size, int want_channels = 4);
     /// Encodes to PNG; false when the file cannot be written.
     bool save_png(const std::string& path) const;
-    std::vector<std::uint8_t> encode_png() const;
+    /// The PNG file's bytes. `level` is the deflate effort (1..9); `filter` the row filter
+    /// for every row (0..4), or -1 to try all five per row (smaller, about twice as slow).
+    std::vector<std::uint8_t> encode_png(int level = 8, int filter = -1) const;
 };
 
 }  // namespace plat

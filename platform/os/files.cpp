@@ -144,7 +144,7 @@ std::string failure(const char* what, const fs::path& p, int err) {
 
 std::optional<std::string> Files::read_user(std::string_view name) const { return read_whole(user_path(name)); }
 
-bool Files::write_user(std::string_view name, std::string_view content) {
+bool Files::write_user(std::string_view name, std::string_view content, bool keep_previous) {
     const fs::path target = user_path(name);
     const fs::path tmp = target.string() + ".tmp";
     const fs::path bak = target.string() + ".bak";
@@ -162,7 +162,7 @@ bool Files::write_user(std::string_view name, std::string_view content) {
     if (ec) return fail("cannot create the folder for", ec.value(), "; nothing was saved");
     if (!write_durable(tmp, content, fault_)) return fail("cannot save", errno, "; the previous file is unchanged");
     struct stat st{};
-    if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !keep_backup(target, bak, fault_))
+    if (keep_previous && ::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !keep_backup(target, bak, fault_))
         error_line(failure("cannot keep a backup of", target, errno));
     if (fault(fault_, FileStep::Rename, target) || ::rename(tmp.c_str(), target.c_str()) != 0) {
         const int err = errno;

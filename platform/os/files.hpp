@@ -35,13 +35,16 @@ public:
     static std::vector<std::filesystem::path> default_package_roots(const char* argv0);
 
     const std::filesystem::path& user_dir() const { return user_dir_; }
+    /// Points the user folder elsewhere (ScratchFiles: the unattended modes, the scripted run).
+    void set_user_dir(std::filesystem::path dir) { user_dir_ = std::move(dir); }
     std::filesystem::path user_path(std::string_view name) const { return user_dir_ / name; }
 
     /// The whole file; nullopt when it is missing, not a regular file or unreadable.
     std::optional<std::string> read_user(std::string_view name) const;
     /// Atomic replace (see above). False, with one line on stderr, when it failed;
-    /// the old file is then untouched.
-    bool write_user(std::string_view name, std::string_view content);
+    /// the old file is then untouched. `keep_previous` false replaces without keeping
+    /// name.bak (pictures that are written once and never read back).
+    bool write_user(std::string_view name, std::string_view content, bool keep_previous = true);
     bool user_exists(std::string_view name) const;
     bool remove_user(std::string_view name);
     bool rename_user(std::string_view from, std::string_view to);

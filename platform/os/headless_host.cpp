@@ -46,6 +46,7 @@ HeadlessHost::HeadlessHost(HeadlessOptions options)
       platform_{tree_, renderer_, display_, *clock_, files_, clipboard_, browser_, vibration_, app_} {
     display_.set_frame_cap(options_.config.frame_cap);
     fit_ = ViewportFit::fit(options_.config.window_size);
+    display_.set_window_pixels(options_.config.window_size);
     display_.set_visible_size(fit_.logical);
     platform_.gui = &gui_;
     platform_.mixer = &mixer_;
@@ -61,6 +62,7 @@ HeadlessHost::~HeadlessHost() {
 
 void HeadlessHost::resize_window(Vec2 window_px) {
     fit_ = ViewportFit::fit(window_px);
+    display_.set_window_pixels(window_px);
     display_.set_visible_size(fit_.logical);
 }
 

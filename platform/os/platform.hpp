@@ -31,6 +31,8 @@ public:
     virtual Vec2 visible_size() const = 0;
     /// The part of the visible area not covered by notches or rounded corners.
     virtual Rect2 safe_area() const { Vec2 s = visible_size(); return {0, 0, s.x, s.y}; }
+    /// The window's drawable size in device pixels.
+    virtual Vec2 window_pixels() const { return visible_size(); }
     virtual void set_frame_cap(int fps) = 0;
     virtual int frame_cap() const = 0;
     virtual bool has_touch_screen() const { return false; }
@@ -44,6 +46,8 @@ public:
 class BasicDisplay : public Display {
 public:
     Vec2 visible_size() const override { return visible_; }
+    Vec2 window_pixels() const override { return window_px_.x > 0 ? window_px_ : visible_; }
+    void set_window_pixels(Vec2 px) { window_px_ = px; }
     void set_frame_cap(int fps) override { cap_ = fps < 0 ? 0 : fps; }
     int frame_cap() const override { return cap_; }
     /// Changes the visible size; raises size_changed when it differs from the current one.
@@ -55,6 +59,7 @@ public:
 
 private:
     Vec2 visible_{960, 540};
+    Vec2 window_px_;  ///< unset (0) until the host tells it
     int cap_ = 60;
 };
 

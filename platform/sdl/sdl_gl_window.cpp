@@ -1,11 +1,30 @@
 #include "platform/sdl/sdl_gl_window.hpp"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
+#include <link.h>
 
 #include <cstdio>
 
 namespace plat {
+
+namespace {
+
+/// Keeps every library loaded so far (the GL driver's among them) loaded until the process
+/// ends. When EGL closes Mesa's driver at the end, the driver's thread-local block is left
+/// as a stale entry that LeakSanitizer's exit-time scan reads and crashes on; a library
+/// that is never unloaded leaves none. Nothing is gained by unloading the driver anyway.
+void pin_loaded_libraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && *info->dlpi_name) ::dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
+}  // namespace
 
 std::unique_ptr<SdlGlWindow> SdlGlWindow::create(const SdlGlWindowOptions& o) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -45,6 +64,7 @@ std::unique_ptr<SdlGlWindow> SdlGlWindow::create(const SdlGlWindowOptions& o) {
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->window_, static_cast<SDL_GLContext>(w->context_));
+    pin_loaded_libraries();
     if (epoxy_is_desktop_gl() || epoxy_gl_version() < 30) {
         std::fprintf(stderr, "sdl: the GL context is not OpenGL ES 3.0 or later (%s)\n",
                      reinterpret_cast<const char*>(glGetString(GL_VERSION)));

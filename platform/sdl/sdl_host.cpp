@@ -206,6 +206,7 @@ int run_sdl_host(const HostConfig& config, int argc, char** argv, std::function<
     auto refit = [&] {
         ViewportFit fit = ViewportFit::fit(window->drawable_size());
         input.set_view(fit, window->window_size());
+        display.set_window_pixels(fit.window_px);
         return fit;
     };
     ViewportFit fit = refit();

@@ -185,7 +185,7 @@ template <class F> void Gui::walk(Node& n, const Visit& v, F& fn) const {
         Node* k = n.child(i);
         if (k->is_queued_for_deletion()) continue;
         if (auto* cl = dynamic_cast<CanvasLayer*>(k)) {
-            if (!cl->visible) continue;
+            if (!cl->visible || cl->offscreen) continue;  // an off-screen surface takes no input
             Visit sub = v;
             sub.xf = cl->transform;
             sub.clipped = false;

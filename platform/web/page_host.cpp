@@ -231,6 +231,7 @@ void PageRuntime::refit() {
     fit_ = ViewportFit::fit({float(w), float(h)});
     // Events carry CSS pixels of the page; the fit is in the canvas's own pixels.
     if (input_) input_->set_view(fit_, css_w > 0 ? float(w / css_w) : ratio);
+    display_.set_window_pixels(fit_.window_px);
     display_.set_visible_size(fit_.logical);
 }
 

@@ -32,8 +32,8 @@ namespace mirk::test {
 /// A warband that only adds up what runs pay into it.
 class TallyHirds : public HirdProvider {
 public:
-    void contribute(int shards) override { paid.push_back(shards); }
-    std::vector<int> paid;
+    void contribute(std::int64_t shards) override { paid.push_back(shards); }
+    std::vector<std::int64_t> paid;
 };
 
 /// A profile, a platform and a run controller in a bare tree stepped at 60 frames a second.

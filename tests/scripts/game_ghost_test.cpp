@@ -224,12 +224,121 @@ TEST_F(Ghosts, RaceFromAPastedCodeReplaysTheRecordedInputs) {
     g.ghost_runner->jumped.connect(g, [&] { ++ghost_jumps; });
     g.ghost_runner->slid.connect(g, [&] { ++ghost_slides; });
     ASSERT_TRUE(step_until([&] { return g.ghost_scroll >= 600.0; }, 600));
+    EXPECT_EQ(ghost_jumps, 0) << "a press is due at the scroll the frame began with";
+    step();
     EXPECT_EQ(ghost_jumps, 1);
     ASSERT_TRUE(step_until([&] { return g.ghost_next == 3; }, 600));
     EXPECT_EQ(ghost_slides, 1);
     step(600);
     EXPECT_EQ(g.ghost_next, 3u) << "replay stops at the end of the list";
     EXPECT_TRUE(g.record_events.empty()) << "the ghost's moves are not the runner's";
+}
+
+// A run and the ghost of that very run, raced with the same presses at the same frames:
+// the ghost's scroll is the live scroll's own integral, so it stays exactly beside the
+// runner and jumps with it, at 30, 60 and 120 frames a second alike. (Following the
+// end-of-frame speed instead, it drifted 3.6 px ahead at 60 fps and 7.2 px at 30 in 60 s.)
+TEST_F(Ghosts, IdenticalGhostStaysExactlyBesideTheRunnerAtAnyFrameRate) {
+    save().runs_completed = 1;
+    save().tutorial_seen = true;
+    for (const int fps : {30, 60, 120}) {
+        SCOPED_TRACE(fps);
+        const double dt = 1.0 / fps;
+        // A jump every 1.3 s, held for 0.2 s (the ghost's jumps are always full ones).
+        auto press = [&](CairnelGame& g, int f) {
+            const int period = fps * 13 / 10;
+            if (f % period == 0) g.jump_press();
+            if (f % period == fps / 5) g.jump_release();
+        };
+        CairnelGame& first = new_game();
+        first.start_run();
+        first.invuln = 1e9;
+        const int frames = 60 * fps;
+        for (int f = 0; f < frames; ++f) {
+            press(first, f);
+            step(1, dt);
+        }
+        ASSERT_EQ(first.state, RunState::Playing);
+        ASSERT_GE(first.record_events.size(), 40u);
+        const nlohmann::json record = GhostData::make_record(first.run_seed, 1.0, 1.0, first.score_m, first.record_events);
+        const int recorded = int(first.record_events.size());  // the first run goes with the next new_game()
+
+        CairnelGame& g = new_game();
+        g.start_run(record);
+        g.invuln = 1e9;
+        double worst_x = 0, worst_y = 0;
+        int ghost_jumps = 0;
+        g.ghost_runner->jumped.connect(g, [&] { ++ghost_jumps; });
+        for (int f = 0; f < frames; ++f) {
+            press(g, f);
+            step(1, dt);
+            worst_x = std::max(worst_x, std::fabs(g.ghost_scroll - g.scroll));
+            worst_y = std::max(worst_y, std::fabs(g.ghost_runner->feet_y - g.player->feet_y));
+        }
+        EXPECT_EQ(worst_x, 0.0) << "the ghost's scroll is the runner's";
+        EXPECT_EQ(g.ghost_runner->position.x, float(CairnelGame::PLAYER_X));
+        EXPECT_EQ(worst_y, 0.0) << "it jumps in the same frame, as high";
+        EXPECT_EQ(ghost_jumps, recorded);
+    }
+}
+
+// The catch freezes the ghost's body; a revive lets the replay go on from where it stopped.
+TEST_F(Ghosts, ReplayGoesOnAfterARevive) {
+    save().runs_completed = 1;
+    save().tutorial_seen = true;
+    std::vector<GhostEvent> events;
+    for (int i = 1; i <= 200; ++i) events.push_back({std::int64_t(i) * 400, "jump"});
+    CairnelGame& g = new_game();
+    g.start_run(GhostData::make_record(5, 1.0, 1.0, 900, events));
+    int ghost_jumps = 0;
+    g.ghost_runner->jumped.connect(g, [&] { ++ghost_jumps; });
+    step(120);
+    ASSERT_GT(ghost_jumps, 0);
+    g.begin_catch_beat();
+    const double at_catch = g.ghost_scroll;
+    ASSERT_TRUE(step_until([&] { return g.state == RunState::Over; }, 600));
+    EXPECT_TRUE(g.ghost_runner->frozen);
+    EXPECT_EQ(g.ghost_scroll, at_catch) << "the ghost waits out the catch";
+    const int before = ghost_jumps;
+    g.revive();
+    EXPECT_FALSE(g.ghost_runner->frozen);
+    step(180);
+    EXPECT_GT(g.ghost_scroll, at_catch + 1000.0);
+    EXPECT_GE(ghost_jumps, before + 2) << "it jumps again";
+}
+
+// A race says at its end whether the run went farther than the ghost's own run did.
+TEST_F(Ghosts, RunEndSaysWhetherTheGhostWasBeaten) {
+    save().runs_completed = 1;
+    save().tutorial_seen = true;
+    struct Case { std::int64_t ghost_m; bool beaten; };
+    for (const Case c : {Case{3, true}, Case{5000, false}}) {
+        CairnelGame& g = new_game();
+        std::optional<RunStats> stats;
+        g.run_ended.connect(g, [&](const RunStats& s) { stats = s; });
+        g.start_run(GhostData::make_record(5, 1.0, 1.0, c.ghost_m, {}));
+        g.invuln = 1e9;
+        quiet_field();
+        step(120);
+        EXPECT_EQ(has(g.hud->notes(), CairnelGame::GHOST_BEATEN_NOTE), c.beaten) << c.ghost_m;
+        g.game_over();
+        ASSERT_TRUE(stats);
+        EXPECT_TRUE(stats->ghost_race);
+        EXPECT_EQ(stats->ghost_m, c.ghost_m);
+        EXPECT_EQ(stats->ghost_beaten, c.beaten);
+        const nlohmann::json j = stats->to_json();
+        EXPECT_EQ(j["ghost_beaten"], c.beaten);
+        EXPECT_EQ(j["ghost_m"], c.ghost_m);
+    }
+    // Without a ghost the record carries no race keys.
+    CairnelGame& plain = seeded();
+    std::optional<RunStats> stats;
+    plain.run_ended.connect(plain, [&](const RunStats& s) { stats = s; });
+    step(10);
+    plain.game_over();
+    ASSERT_TRUE(stats);
+    EXPECT_FALSE(stats->ghost_race);
+    EXPECT_FALSE(stats->to_json().contains("ghost_race"));
 }
 
 TEST_F(Ghosts, TheGhostRunsOnItsOwnSpeedAndLeap) {
@@ -253,8 +362,9 @@ TEST_F(Ghosts, TheGhostRunsOnItsOwnSpeedAndLeap) {
         for (int i = 0; i < 120; ++i) {
             const double before = g.ghost_scroll;
             step();
-            // The pure speed curve, times the ghost's own factor.
-            ASSERT_NEAR((g.ghost_scroll - before) / DT, (330.0 + 9.0 * g.ghost_clock) * c.factor, 1e-6) << i;
+            // The pure speed curve, times the ghost's own factor, taken at the frame's middle
+            // (the frame's distance is the curve's integral, as the live scroll's is).
+            ASSERT_NEAR((g.ghost_scroll - before) / DT, (330.0 + 9.0 * (g.ghost_clock - DT / 2)) * c.factor, 1e-6) << i;
         }
         EXPECT_DOUBLE_EQ(launch_vy, -780.0 * c.leap) << "the recorded leap, not the profile's";
         EXPECT_NEAR(g.ghost_runner->position.x, c.shown_after_two_s, 0.5);

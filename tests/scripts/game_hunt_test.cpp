@@ -74,7 +74,7 @@ TEST_F(Hunt, WinAtTheLinePaysFiveHundredAndTheEarlierMilestones) {
     EXPECT_TRUE(logged("voice:hunt_win"));
     EXPECT_EQ(s.to_json()["hunt_payout"], 500);
     EXPECT_FALSE(s.to_json().contains("codex"));
-    EXPECT_EQ(hirds.paid, std::vector<int>{560});
+    EXPECT_EQ(hirds.paid, std::vector<std::int64_t>{560});
     EXPECT_TRUE(GhostData::events_of(save().ghost).empty() && save().ghost.empty()) << "a won hunt saves no ghost";
 
     g.revive();

@@ -122,7 +122,7 @@ TEST_F(LongRun, SeededRunReplaysToTheRecordedHash) {
     std::printf("state hash 0x%016llx after %d frames\n", static_cast<unsigned long long>(a), played_a);
     // Recorded from this build; a change here means the run's rules or order of draws moved
     // (and RunReplay::RULES goes up with it, so replays of the old rules are refused).
-    EXPECT_EQ(a, 0xdf3d9b3d95bd6a71ULL);
+    EXPECT_EQ(a, 0x12f631c02452c6f7ULL);
 }
 
 }  // namespace

@@ -133,6 +133,19 @@ TEST_F(RunController, GiftedWardsAreSpentAtTheStart) {
     EXPECT_EQ(g.hud->charm_text(), "CHARM x2");
 }
 
+// A run takes at most 1000 gifted rowan charges; whatever it cannot use waits for the next.
+TEST_F(RunController, GiftedRowanBeyondWhatARunTakesStaysForTheNext) {
+    struct Case { std::int64_t gifted; int first_run; std::int64_t left; };
+    for (const Case c : {Case{999, 999, 0}, Case{1000, 1000, 0}, Case{1001, 1000, 1}, Case{2500, 1000, 1500}}) {
+        save().gift_rowan = c.gifted;
+        CairnelGame& g = seeded();
+        EXPECT_EQ(g.rowan_charges, c.first_run) << c.gifted;
+        EXPECT_EQ(reload()->gift_rowan, c.left) << c.gifted << ": saved at the start";
+        CairnelGame& next = seeded();
+        EXPECT_EQ(next.rowan_charges, int(std::min<std::int64_t>(c.left, 1000))) << c.gifted;
+    }
+}
+
 TEST_F(RunController, CaughtRunEndsWithItsRecord) {
     save().best_distance_m = 100;
     CairnelGame& g = seeded();
@@ -157,7 +170,7 @@ TEST_F(RunController, CaughtRunEndsWithItsRecord) {
     EXPECT_EQ(ids, (std::vector<std::string>{"first_run", "survive_60", "perfect_run", "no_wards", "dist_100",
                                              "shards_100"}));
     EXPECT_EQ(save().runs_completed, 2);
-    EXPECT_EQ(hirds.paid, std::vector<int>{42});
+    EXPECT_EQ(hirds.paid, std::vector<std::int64_t>{42});
     EXPECT_FALSE(g.hud->visible);
     EXPECT_TRUE(logged("voice:new_best"));
     EXPECT_EQ(tree.time_scale(), 1.0);
@@ -286,7 +299,7 @@ TEST_F(RunController, ReviveContinuesOnceAndTheRunIsRecordedOnce) {
     EXPECT_EQ(save().bone_shards, balance + revive_deed + 30 + deeds) << "only the 30 shards earned since";
     EXPECT_EQ(save().total_distance_m, total_m + 200);
     EXPECT_EQ(save().best_distance_m, 500);
-    EXPECT_EQ(hirds.paid, (std::vector<int>{40, 30}));
+    EXPECT_EQ(hirds.paid, (std::vector<std::int64_t>{40, 30}));
     ASSERT_FALSE(save().board_distance.empty());
     EXPECT_EQ(save().board_distance[0].value, 500);
     EXPECT_EQ(save().board_distance.size(), 1u) << "the first end's entry became the whole run's";

@@ -61,9 +61,37 @@ TEST(Obstacles, FallingStoneDropsAndLands) {
         s.step(1.0 / 60);
         ++frames;
     }
-    EXPECT_NEAR(frames / 60.0, 0.37, 0.03);
+    EXPECT_EQ(frames, 24) << "it lands within 0.4 s";
     EXPECT_EQ(s.hit_rect(), (WorldRect{0, 302, 58, 118}));
     EXPECT_DOUBLE_EQ(s.dust_t, 0.5);
+}
+
+// The stone falls in fixed steps of 1/240 s: at 30, 60 and 120 frames a second it stands at
+// the same height at the same moment, and lands in the same step. Per step it closes
+// 9/240 of its distance: 220 x 0.9625^n first passes 6 px at step 95 (0.3958 s).
+TEST(Obstacles, FallingStoneFallsAlikeAtEveryFrameRate) {
+    struct Sample { std::vector<double> y; double landed_at = -1; };
+    auto fall = [](int fps) {
+        const double dt = 1.0 / fps;
+        CairnelObstacle s;
+        s.setup(STONEFALL, 0);
+        s.arm_fall(dt, dt);  // due when the first frame began
+        Sample out;
+        for (int f = 1; f <= fps; ++f) {
+            s.step(dt);
+            if (s.landed && out.landed_at < 0) out.landed_at = f * dt;
+            if (f % (fps / 30) == 0) out.y.push_back(s.fall_y);
+        }
+        return out;
+    };
+    const Sample a = fall(120), b = fall(60), c = fall(30);
+    ASSERT_EQ(a.y.size(), 30u);
+    EXPECT_EQ(a.y, b.y);
+    EXPECT_EQ(a.y, c.y);
+    for (const Sample* smp : {&a, &b, &c}) {
+        EXPECT_GE(smp->landed_at, 95.0 / 240 - 1e-9);
+        EXPECT_LT(smp->landed_at, 95.0 / 240 + 1.0 / 30);
+    }
 }
 
 using Spawner = RunTest;
@@ -95,6 +123,38 @@ TEST_F(Spawner, StoneBreaksLooseOneSecondOfSpeedFromTheScreenEdge) {
     ASSERT_GE(off->world_x - g.scroll, 800.0);
     EXPECT_DOUBLE_EQ(g.shake, 0.0);
     EXPECT_FALSE(logged("cue:boom"));
+}
+
+// The same stone on the same course, played at 30, 60 and 120 frames a second: it breaks
+// loose at the same scroll and stands at the same height at every moment the three share
+// (every 1/30 s), within a pixel. The old per-frame pull min(1, 9 dt) landed 25 ms apart.
+TEST_F(Spawner, FallingStoneInARunFallsAlikeAtEveryFrameRate) {
+    auto heights = [&](int fps) {
+        const double dt = 1.0 / fps;
+        CairnelGame& g = seeded();
+        g.invuln = 1e9;
+        quiet_field();
+        CairnelObstacle* s = g.debug_spawn(STONEFALL);
+        s->world_x = 505.3;  // it comes due about half a second in
+        std::vector<double> y;
+        for (int f = 1; f <= fps; ++f) {
+            step(1, dt);
+            if (f % (fps / 30) == 0) y.push_back(s->fall_y);
+        }
+        EXPECT_TRUE(s->landed) << fps;
+        return y;
+    };
+    const std::vector<double> a = heights(120), b = heights(60), c = heights(30);
+    ASSERT_EQ(a.size(), 30u);
+    ASSERT_EQ(b.size(), 30u);
+    ASSERT_EQ(c.size(), 30u);
+    int falling = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_NEAR(a[i], b[i], 1.0) << "at " << (i + 1) << "/30 s";
+        EXPECT_NEAR(a[i], c[i], 1.0) << "at " << (i + 1) << "/30 s";
+        falling += a[i] < 0 && a[i] > CairnelObstacle::STONE_HANG;
+    }
+    EXPECT_GE(falling, 10) << "the samples see the stone on its way down";
 }
 
 TEST_F(Spawner, BelowFourHundredMetresOnlySingleObstaclesAndThreeDraws) {

@@ -51,7 +51,7 @@ struct Sheet : CanvasItem {
 TEST(MainBoot, CommandLineSwitchesChooseTheStart) {
     struct Case {
         std::vector<std::string> args;
-        const char* mode_line;  ///< the mode that starts (and exits 2), or null for the normal start
+        const char* mode_line;  ///< the switch of the mode that starts, or null for the normal start
         bool halloween;
     };
     const Case cases[] = {
@@ -89,11 +89,18 @@ TEST(MainBoot, CommandLineSwitchesChooseTheStart) {
         EXPECT_EQ(main.save_data().debug_halloween, c.halloween) << label;
         const bool splash = main.splash() != nullptr;  // the normal start opens on the splash
         if (c.mode_line) {
-            EXPECT_EQ(status, 2) << label;
-            EXPECT_EQ(err, "mirkhaven: " + std::string(c.mode_line) + " is not available in this build\n") << label;
-            // The modes run without the profile's frame cap, the resize hook and the splash.
-            EXPECT_EQ(boot.host.display().frame_cap(), UNTOUCHED_CAP) << label;
-            EXPECT_EQ(boot.host.display().size_changed.connection_count(), 0u) << label;
+            // The mode of the first switch in testing order starts, on its own.
+            EXPECT_EQ(mirk::switch_of(main.mode()), c.mode_line) << label;
+            EXPECT_EQ(err, "") << label;
+            // The modes run without the profile's frame cap (the play-test sets its own 60),
+            // the resize hook and the splash.
+            EXPECT_EQ(boot.host.display().frame_cap(), main.mode() == mirk::Mode::Playtest ? 60 : UNTOUCHED_CAP)
+                << label;
+            // (A mode's runs keep their own hook for the play field; the shell has none.)
+            auto& resized = boot.host.display().size_changed;
+            const std::size_t hooks = resized.connection_count();
+            resized.disconnect_owner(main);
+            EXPECT_EQ(resized.connection_count(), hooks) << label;
             EXPECT_FALSE(splash) << label;
         } else {
             EXPECT_EQ(status, std::nullopt) << label;

@@ -297,7 +297,7 @@ TEST(MainFlow, TheStoreFromTheGameOverScreenLeavesNoTraceOfTheRun) {
     s.enter_run();
     GameOverScreen& over = s.end_and_wait();
     ASSERT_TRUE(over.store_button().visible);
-    EXPECT_FALSE(over.share_button().visible) << "no share flow in this build";
+    EXPECT_TRUE(over.share_button().visible) << "this build has the share flow";
     over.store_button().pressed.emit();
     s.step();
     ASSERT_NE(s.main().overlay(), nullptr);

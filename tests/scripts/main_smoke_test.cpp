@@ -1,6 +1,7 @@
 // Runs the real game binary headless and reads its exit status and stderr lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/os/child_process.hpp"
@@ -48,30 +49,34 @@ std::vector<std::string> own_lines(const ChildRun& e) {
 
 }  // namespace
 
-TEST(MainSmoke, TheBinaryStartsOrRefusesAModeWithStatusTwo) {
+TEST(MainSmoke, TheBinaryStartsTheModeItIsAskedFor) {
     struct Case {
         std::vector<std::string> args;
-        int status;
-        std::vector<std::string> says;  ///< our stderr lines, exactly
-        bool headless = false;          ///< on the headless host instead of SDL's
+        int frames;             ///< frames before the host ends it (0: the mode ends itself)
+        std::string shows;      ///< a line it must print (empty: none asked for)
+        bool headless = false;  ///< on the headless host instead of SDL's
     };
     const Case cases[] = {
-        {{}, 0, {}},
-        {{"--halloween"}, 0, {}},
-        {{"--AUTOTEST", "--shot=1"}, 0, {}},
-        {{"--autotest"}, 2, {"mirkhaven: --autotest is not available in this build"}},
-        {{"--dbg", "--shot"}, 2, {"mirkhaven: --shot is not available in this build"}},
-        {{"--halloween", "--playtest"}, 2, {"mirkhaven: --playtest is not available in this build"}},
-        {{}, 0, {}, true},
-        {{"--autotest"}, 2, {"mirkhaven: --autotest is not available in this build"}, true},
+        {{}, 30, ""},
+        {{"--halloween"}, 30, ""},
+        {{"--AUTOTEST", "--shot=1"}, 30, ""},  // no switch: the normal start
+        {{"--dbg"}, 0, "DBG window.size=(960, 540)"},
+        {{"--shot", "--dbg"}, 30, ""},         // the tour, cut short by the host
+        {{"--halloween", "--playtest"}, 0, "PLAYTEST DONE", true},
+        {{}, 30, "", true},
+        {{"--autotest"}, 0, "-- ui pass: brand kit + screens + 3D showcase --", true},
     };
     for (const Case& c : cases) {
         std::string label = c.headless ? "headless " : "";
         for (auto& a : c.args) label += "[" + a + "]";
         ScratchDir data;
-        ChildRun e = run_game(c.args, data, 30, c.headless);
-        EXPECT_EQ(e.status, c.status) << label;
-        EXPECT_EQ(own_lines(e), c.says) << label;
+        ChildRun e = run_game(c.args, data, c.frames, c.headless);
+        EXPECT_EQ(e.status, 0) << label << "\n" << e.err;
+        EXPECT_EQ(own_lines(e), std::vector<std::string>{}) << label;
+        if (!c.shows.empty()) {
+            const auto lines = e.lines();
+            EXPECT_NE(std::find(lines.begin(), lines.end(), c.shows), lines.end()) << label << "\n" << e.err;
+        }
     }
 }
 
@@ -98,7 +103,7 @@ TEST(MainSmoke, AScriptedRunPrintsItsFiguresAndLeavesThePlayersFilesAlone) {
         std::filesystem::create_directories(data / "mirkhaven");
         data.put("mirkhaven/mirkhaven_save.json", profile);
         ChildRun e = run_game({}, data, 0, headless, {{"MK_BENCH_RUN", "2"}});
-        EXPECT_EQ(e.status, 0) << headless;
+        EXPECT_EQ(e.status, 0) << headless << "\n" << e.err;
         bool figures = false;
         for (const auto& l : e.lines()) figures = figures || l.rfind("scripted run: 2 s, ", 0) == 0;
         EXPECT_TRUE(figures) << e.err;

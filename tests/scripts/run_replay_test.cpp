@@ -245,7 +245,7 @@ std::string replay_bytes(const std::string& start_json, const std::string& frame
 const char* GOOD_START =
     R"({"best_m":0,"date":"2026-01-01","gift_rowan":0,"gift_salt":0,"marks":[],)"
     R"("mods":{"blood_moon":false,"density":1.0,"gain":1.0,"halloween":false,"shard":1.0},"mode":"run",)"
-    R"("raven":{"fetch":0,"scout":0,"warn":0},"ragnarok":0,"rules":1,"runs":1,"seed":9,"skin":"default",)"
+    R"("raven":{"fetch":0,"scout":0,"warn":0},"ragnarok":0,"rules":2,"runs":1,"seed":9,"skin":"default",)"
     R"("t0":1767268800,"tutorial_seen":true,"tz":0,"uid":"0123456789abcdef0123456789abcdef",)"
     R"("upgrades":{"charm":0,"greed":0,"leap":0,"speed":0},)"
     R"("wards":{"iron_nails":0,"rowan_charms":0,"salt_lines":0,"seidr_lantern":0}})";
@@ -271,8 +271,8 @@ TEST(ReplayBytes, MalformedReplaysAreRefusedWithTheirReason) {
         {"version 2", std::string("MKR\x02", 4), "replay format 2 is not known"},
         {"start past the end", std::string("MKR\x01\x7F{}", 7), "replay start is cut short or too long"},
         {"start not JSON", replay_bytes("{nope", ""), "replay start is not a JSON object"},
-        {"other rules", replay_bytes(with(s, "\"rules\":1", "\"rules\":7"), ""),
-         "replay of other run rules (7, this game plays 1)"},
+        {"other rules", replay_bytes(with(s, "\"rules\":2", "\"rules\":7"), ""),
+         "replay of other run rules (7, this game plays 2)"},
         {"tier too high", replay_bytes(with(s, "\"speed\":0", "\"speed\":6"), ""), "start: \"speed\" is out of range"},
         {"tier missing", replay_bytes(with(s, ",\"speed\":0", ""), ""), "start: \"upgrades\" does not hold the 4 tiers"},
         {"seed a text", replay_bytes(with(s, "\"seed\":9", "\"seed\":\"9\""), ""), "start: \"seed\" is not a whole number"},

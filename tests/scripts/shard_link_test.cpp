@@ -425,9 +425,9 @@ TEST(ShardLinkShellTest, TheTitlesLinkButtonOpensTheScreenAndAGamepadLinksACode)
     p.to_title();
     p.step(60);  // the title's entrance
     auto click = [&](const plat::Control& c) {
-        // With every screen's button in it, the MORE panel reaches below a 540 px window.
+        // The MORE panel may reach below a 540 px window: scrolled into view as a player would.
         for (plat::Node* n = c.parent(); n; n = n->parent())
-            if (auto* sc = dynamic_cast<plat::Scroll*>(n)) sc->ensure_visible(c);
+            if (auto* s = dynamic_cast<plat::Scroll*>(n)) s->ensure_visible(c);
         p.step();
         const plat::Vec2 at = c.global_rect().center();
         p.push(plat::InputEvent::mouse_motion(at, {}));

@@ -6,7 +6,7 @@
 // and that nothing was written to standard error; the first failure ends the
 // soak with status 1 and says what broke.
 //
-//   mirkhaven_soak [--seconds S] [--seed N] [--user DIR] [--report-saves]
+//   mirkhaven_soak [--seconds S] [--seed N] [--user DIR] [--report-saves] [--trace]
 //
 // --user keeps the profile in DIR (else a scratch folder, removed at the end);
 // --report-saves prints "saved ..." after each action that saved the profile, for
@@ -46,6 +46,7 @@ struct Options {
     std::uint64_t seed = 1;
     fs::path user;
     bool report_saves = false;
+    bool trace = false;  ///< print every action
 };
 
 /// Standard error goes to a file the soak reads after every action, so any line the game
@@ -152,7 +153,7 @@ private:
         if (buttons.empty()) return click_anywhere();
         plat::Button* b = buttons[std::size_t(roll(0, int(buttons.size()) - 1))];
         const plat::Rect2 r = b->global_rect();
-        const std::string what = std::string(touch ? "tap" : "click") + " button \"" + b->name() + "\"";
+        const std::string what = std::string(touch ? "tap" : "click") + " button \"" + (b->text().empty() ? b->name() : b->text()) + "\"";
         click(r.position + r.size * 0.5f, touch);
         return what;
     }
@@ -307,8 +308,9 @@ Options parse(int argc, char** argv) {
         else if (a == "--seed") o.seed = std::strtoull(next().c_str(), nullptr, 10);
         else if (a == "--user") o.user = next();
         else if (a == "--report-saves") o.report_saves = true;
+        else if (a == "--trace") o.trace = true;
         else {
-            std::fprintf(stderr, "usage: mirkhaven_soak [--seconds S] [--seed N] [--user DIR] [--report-saves]\n");
+            std::fprintf(stderr, "usage: mirkhaven_soak [--seconds S] [--seed N] [--user DIR] [--report-saves] [--trace]\n");
             std::exit(2);
         }
     }
@@ -355,6 +357,7 @@ int main(int argc, char** argv) {
         std::string last = "start";
         while (status == 0 && elapsed() < opt.seconds) {
             if (actions > 0) last = monkey.act();
+            if (opt.trace) std::printf("%llu %s\n", (unsigned long long)actions, last.c_str());
             host.step(1);
             ++actions;
             std::vector<std::string> problems = mirk::test::profile_problems(main->save_data());

@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "platform/core/scene_tree.hpp"
+#include "platform/os/files.hpp"
 #include "platform/os/platform.hpp"
 #include "platform/os/web_host.hpp"
 #include "platform/ui/button.hpp"
@@ -14,6 +16,10 @@
 #include "platform/ui/line_edit.hpp"
 #include "scripts/dark_audio.hpp"
 #include "scripts/game.hpp"
+#include "scripts/ghost.hpp"
+#include "scripts/hird_hall_screen.hpp"
+#include "scripts/hird_provider.hpp"
+#include "scripts/leaderboard_screen.hpp"
 #include "scripts/globals.hpp"
 #include "scripts/main.hpp"
 #include "scripts/obstacle.hpp"
@@ -23,7 +29,9 @@
 #include "scripts/overlay_screen.hpp"
 #include "scripts/preferences.hpp"
 #include "scripts/shard_link_screen.hpp"
+#include "scripts/share_card.hpp"
 #include "scripts/title_screen.hpp"
+#include "scripts/web_bridge.hpp"
 #include "scripts/viking.hpp"
 
 namespace mirk {
@@ -68,6 +76,12 @@ LinkProbe::~LinkProbe() {
     while (child_count() > 0) remove_child(child(child_count() - 1));
 }
 
+namespace {
+// The shell has put up its title (and any first-launch dialog) and no fade is under way: a
+// screen opened now keeps the focus it asks for, since the title has taken its own by then.
+bool shell_settled(const Main& main) { return main.title() && !main.fading(); }
+}  // namespace
+
 void LinkProbe::on_ready() {
     screen_ = emplace_child<ShardLinkScreen>(*globals_, ShardLink(platform_.http, base_));
     platform_.app.print_line("link ready");
@@ -86,6 +100,67 @@ void LinkProbe::process(double) {
     if (save_->bone_shards != shards_) {
         shards_ = save_->bone_shards;
         platform_.app.print_line("link shards: " + std::to_string(shards_));
+    }
+}
+
+// ------------------------------------------------------------------ SocialProbe
+
+SocialProbe::SocialProbe(Main& main, std::string what) : CanvasLayer("SocialProbe"), main_(main), what_(std::move(what)) {
+    layer = 10;  // above the run and its heads-up display
+}
+
+void SocialProbe::on_ready() {}
+
+void SocialProbe::open() {
+    const Globals& g = main_.globals();
+    plat::AppControl& app = g.platform.app;
+    if (what_ == "hall") {
+        screen_ = emplace_child<HirdHallScreen>(g);
+    } else if (what_ == "ranks") {
+        auto* board = emplace_child<LeaderboardScreen>(g);
+        board->race_pressed.connect(*this, [&app](const nlohmann::json& ghost) {
+            app.print_line("social race: seed=" + std::to_string(ghost.value("seed", std::int64_t(-1))) +
+                           " events=" + std::to_string(GhostData::events_of(ghost).size()));
+        });
+        screen_ = board;
+    } else if (what_ == "share") {
+        const nlohmann::json stats{{"score_m", 812}, {"best_m", 812}, {"shards", 40}, {"stones", 1},
+                                   {"new_best", true}, {"taunt", "Your bones will line my hall."}};
+        ShareCard::render_to_png(g, *this, stats, [&g, &app, stats](const std::string& path) {
+            const auto bytes = path.empty() ? std::optional<std::string>() : g.platform.files.read_user(
+                                   std::filesystem::path(path).lexically_relative(g.platform.files.user_dir()).string());
+            app.print_line("social card: " + path + " " + std::to_string(bytes ? bytes->size() : 0));
+            WebBridge(g.platform.web).share(ShareCard::share_text(g, stats));
+        });
+    }
+    if (auto* c = dynamic_cast<plat::Control*>(screen_)) c->place(plat::Preset::FullRect);  // the whole window
+    app.print_line("social ready");
+}
+
+void SocialProbe::process(double) {
+    plat::AppControl& app = main_.globals().platform.app;
+    if (!opened_) {
+        if (!shell_settled(main_)) return;
+        opened_ = true;
+        open();
+        return;
+    }
+    if (!screen_) return;
+    std::string entry;
+    for (const char* name : {"name", "code"})
+        if (auto* e = dynamic_cast<plat::LineEdit*>(screen_->find_child(name)); e && e->has_focus()) entry = e->text();
+    if (entry != entry_) {
+        entry_ = entry;
+        app.print_line("social entry: " + entry_);
+    }
+    if (auto* board = dynamic_cast<LeaderboardScreen*>(screen_); board && board->refusal() != refusal_) {
+        refusal_ = board->refusal();
+        if (!refusal_.empty()) app.print_line("social refused: " + refusal_);
+    }
+    HirdProvider& hirds = *main_.globals().hirds;
+    if (hirds.has_hird() != had_hird_) {
+        had_hird_ = hirds.has_hird();
+        if (had_hird_) app.print_line("social hird: " + hirds.get_hird().name + " " + hirds.get_hird().code);
     }
 }
 
@@ -252,6 +327,11 @@ void start_page_probes(plat::Platform& platform) {
 
 void start_link_probe(plat::Platform& platform, std::string base) {
     platform.tree.root().emplace_child<LinkProbe>(platform, std::move(base));
+}
+
+void start_social_probe(plat::Platform& platform, std::string what) {
+    Main& main = add_main(platform);
+    platform.tree.root().emplace_child<SocialProbe>(main, std::move(what));
 }
 
 void start_run_probe(plat::Platform& platform, std::int64_t seed, int frames) {

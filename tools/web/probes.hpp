@@ -126,6 +126,33 @@ private:
     std::int64_t shards_ = -1;
 };
 
+/// A social screen over the game, in a layer above the run's, for the page test. `what` is
+/// "hall" (the warband hall: prints "social hird: NAME CODE" when a warband is founded or
+/// joined), "ranks" (the leaderboard: "social race: seed=N events=N" for a code that
+/// decodes, "social refused: TEXT" for any other) or "share" (a share card drawn by the
+/// page's WebGL, written and its text shared: "social card: PATH BYTES", then the share).
+/// Opened, like the LinkProbe's screen, once the shell stands on its title. Prints "social
+/// ready" once it is up and "social entry: TEXT" whenever a focused entry's text changes.
+class SocialProbe : public plat::CanvasLayer {
+public:
+    SocialProbe(Main& main, std::string what);
+
+protected:
+    void on_ready() override;
+    void process(double delta) override;
+
+private:
+    void open();
+    Main& main_;
+    std::string what_;
+    bool opened_ = false;
+    plat::Node* screen_ = nullptr;
+    std::string entry_, refusal_;
+    bool had_hird_ = false;
+};
+
+/// Builds the game's root and a SocialProbe beside it.
+void start_social_probe(plat::Platform& platform, std::string what);
 /// A LinkProbe alone under the tree's root.
 void start_link_probe(plat::Platform& platform, std::string base);
 /// Builds the game's root and a RunProbe beside it.
