@@ -13,24 +13,40 @@
 // A `FrameWaiter` resumes the waiting sequence from its owner's once-a-frame
 // `tick()`. A task runs lazily: the outermost one starts with `start()`, a
 // sub-task when it is awaited, and the awaiting task goes on when it ends.
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+#include <experimental/coroutine>  // the web build's libc++ 14 keeps them here
+#endif
 #include <exception>
 #include <functional>
 #include <utility>
 
 namespace plat {
 
+#if __has_include(<coroutine>)
+namespace co = std;
+#else
+namespace co = std::experimental;
+#endif
+
+// Resumes `h` from inside another coroutine's suspension. Kept out of line: clang 14 makes a
+// resume it sees at a suspension a tail call, which the web build's wasm does not have.
+[[gnu::noinline]] inline void resume_from_suspension(co::coroutine_handle<> h) { h.resume(); }
+
 class FrameTask {
 public:
     struct promise_type {
-        std::coroutine_handle<> continuation;
-        FrameTask get_return_object() { return FrameTask(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        co::coroutine_handle<> continuation;
+        FrameTask get_return_object() { return FrameTask(co::coroutine_handle<promise_type>::from_promise(*this)); }
+        co::suspend_always initial_suspend() noexcept { return {}; }
         struct Final {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
-                auto next = h.promise().continuation;
-                return next ? next : std::noop_coroutine();
+            // The awaiting task goes on from here: resumed, not handed back as the next
+            // handle, which would need tail calls (a nesting a few levels deep costs a few
+            // stack frames until the next wait).
+            void await_suspend(co::coroutine_handle<promise_type> h) noexcept {
+                if (auto next = h.promise().continuation) resume_from_suspension(next);
             }
             void await_resume() noexcept {}
         };
@@ -63,15 +79,15 @@ public:
 
     // Awaiting a task runs it as a sub-sequence.
     bool await_ready() const noexcept { return done(); }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<> parent) noexcept {
+    void await_suspend(co::coroutine_handle<> parent) noexcept {
         h_.promise().continuation = parent;
-        return h_;
+        resume_from_suspension(h_);
     }
     void await_resume() const noexcept {}
 
 private:
-    explicit FrameTask(std::coroutine_handle<promise_type> h) : h_(h) {}
-    std::coroutine_handle<promise_type> h_;
+    explicit FrameTask(co::coroutine_handle<promise_type> h) : h_(h) {}
+    co::coroutine_handle<promise_type> h_;
 };
 
 /// Where a sequence waits for frames. One sequence waits at a time.
@@ -82,7 +98,7 @@ public:
         int frames;
         std::function<bool()> until;
         bool await_ready() const { return frames <= 0 || (until && until()); }
-        void await_suspend(std::coroutine_handle<> h) {
+        void await_suspend(co::coroutine_handle<> h) {
             w.waiting_ = h;
             w.frames_left_ = frames;
             w.until_ = until;
@@ -107,7 +123,7 @@ public:
     bool waiting() const { return bool(waiting_); }
 
 private:
-    std::coroutine_handle<> waiting_;
+    co::coroutine_handle<> waiting_;
     int frames_left_ = 0;
     std::function<bool()> until_;
 };
