@@ -6,7 +6,9 @@
 // failure).
 //
 //   node web-test.mjs --url http://127.0.0.1:PORT/ --page DIR [--desktop-probe LINE]
-//                     [--chromium PATH] [--shots DIR]
+//                     [--chromium PATH] [--shots DIR] [--only TEXT]
+//
+// --only runs the checks whose name holds TEXT (while working on one of them).
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -125,6 +127,7 @@ async function originPage(b) {
 const results = [];
 const figures = {};
 async function check(name, fn) {
+  if (opt.only && !name.includes(opt.only)) return;
   const t0 = Date.now();
   try {
     await fn();
@@ -435,9 +438,13 @@ await check('the between-runs screens in the page: opened by clicks on the title
   // A rune code typed in the page's keyboard pays.
   await open('RUNE-CODE', 'RedeemScreen');
   const entry = await at(/^screens: at code /);
-  await page.mouse.click(entry[0], entry[1]);
-  await page.keyboard.type(' huginn');
   let n = await lineCount();
+  await page.mouse.click(entry[0], entry[1]);
+  // Typed once a frame has seen the click: the page turns keys into text while an entry has the focus.
+  await waitAfter(n, /^screens: focus code$/);
+  await page.keyboard.type(' huginn');
+  await waitAfter(n, /^screens: text code= huginn$/);
+  n = await lineCount();
   await page.keyboard.press('Enter');
   const paid = await waitAfter(n, /^screens: text result=/);
   expect(paid === 'screens: text result="Thought flies ahead of you": the runes answer. +100 BONE SHARDS.', paid);

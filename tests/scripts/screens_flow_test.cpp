@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/gui.hpp"
+#include "platform/ui/line_edit.hpp"
 #include "platform/ui/scroll.hpp"
 #include "play_fixture.hpp"
 #include "scripts/achievement_hall_screen.hpp"
@@ -102,6 +103,26 @@ TEST(ScreensFlow, EveryTitleButtonOpensItsScreenAndEveryBackReturns) {
         EXPECT_EQ(g.main().overlay(), nullptr);
         EXPECT_TRUE(g.main().title()->visible);
     }
+}
+
+// The title button that opened the screen keeps the focus under it until the player points
+// at the entry: a click there takes the focus, and the typed code pays.
+TEST(ScreensFlow, ARuneCodeTypedAfterAClickOnItsEntryPays) {
+    Game g;
+    g.to_title();
+    g.press_title("RUNE-CODE");
+    auto* redeem = g.overlay<RedeemScreen>();
+    ASSERT_NE(redeem, nullptr);
+    auto* entry = dynamic_cast<plat::LineEdit*>(redeem->find_child("code"));
+    ASSERT_NE(entry, nullptr);
+    g.click_on(*entry);
+    EXPECT_EQ(g.host().gui().focus_owner(), entry);
+    g.push(InputEvent::text_input(" huginn"));
+    g.step();
+    EXPECT_EQ(entry->text(), " huginn");
+    const std::int64_t before = g.main().save_data().bone_shards;
+    g.tap_key(Key::Return);
+    EXPECT_EQ(g.main().save_data().bone_shards, before + 100);
 }
 
 TEST(ScreensFlow, APurchaseInTheStoreFromTheGameOverScreenThenBackToTheTitle) {

@@ -12,6 +12,7 @@
 #include "platform/os/platform.hpp"
 #include "platform/os/web_host.hpp"
 #include "platform/ui/button.hpp"
+#include "platform/ui/gui.hpp"
 #include "platform/ui/label.hpp"
 #include "platform/ui/line_edit.hpp"
 #include "scripts/dark_audio.hpp"
@@ -413,6 +414,14 @@ void ScreensProbe::process(double) {
         watch_places();
         watch_texts();
     }
+    // Where the keys go (a text entry takes typing only while it has the focus).
+    plat::Control* f = main_.globals().platform.gui ? main_.globals().platform.gui->focus_owner() : nullptr;
+    std::string focus = f ? f->name() : std::string();
+    if (auto* b = dynamic_cast<plat::Button*>(f); b && focus.empty()) focus = b->text();
+    if (focus != focus_) {
+        focus_ = focus;
+        app.print_line("screens: focus " + (focus.empty() ? std::string("none") : focus));
+    }
 }
 
 void ScreensProbe::announce_title() {
@@ -454,12 +463,14 @@ void ScreensProbe::watch_places() {
 void ScreensProbe::watch_texts() {
     plat::AppControl& app = main_.globals().platform.app;
     each_control(*main_.overlay(), [&](plat::Control& c) {
-        auto* l = dynamic_cast<plat::Label*>(&c);
-        if (!l || l->name().empty()) return;
-        auto [it, fresh] = texts_.try_emplace(l->name(), l->text());
-        if (!fresh && it->second == l->text()) return;
-        it->second = l->text();
-        if (!fresh || !l->text().empty()) app.print_line("screens: text " + l->name() + "=" + l->text());
+        const std::string* text = nullptr;
+        if (auto* l = dynamic_cast<plat::Label*>(&c)) text = &l->text();
+        else if (auto* e = dynamic_cast<plat::LineEdit*>(&c)) text = &e->text();
+        if (!text || c.name().empty()) return;
+        auto [it, fresh] = texts_.try_emplace(c.name(), *text);
+        if (!fresh && it->second == *text) return;
+        it->second = *text;
+        if (!fresh || !text->empty()) app.print_line("screens: text " + c.name() + "=" + *text);
     });
 }
 

@@ -167,7 +167,7 @@ void start_run_watch(plat::Platform& platform, std::int64_t seed);
 /// the middle of the button); when an overlay opens, "screens: open NAME", then "screens: at
 /// NAME X,Y" for each named control whenever it comes into view or moves; "screens: text
 /// NAME=TEXT" whenever a named line of the overlay (result, status, keys:*) changes;
-/// "screens: closed" when it goes.
+/// "screens: closed" when it goes; "screens: focus NAME" whenever the focus moves (an unnamed button by its text).
 class ScreensProbe : public plat::Node {
 public:
     explicit ScreensProbe(Main& main);
@@ -185,6 +185,7 @@ private:
     bool title_told_ = false, more_opened_ = false;
     OverlayScreen* told_ = nullptr;
     std::map<std::string, std::string> texts_, places_;
+    std::string focus_;
 };
 
 /// Builds the game's root and a ScreensProbe beside it.
