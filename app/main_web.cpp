@@ -1,6 +1,6 @@
 // Web entry: picks the page host and hands it the game's root. The page's
 // address may carry the game's command-line switches as `arg` parameters
-// (index.html?arg=--halloween), and three entries for the page's test
+// (index.html?arg=--halloween), and entries for the page's test
 // (tools/web/probes.hpp):
 //   ?run=SEED                          a seeded run played live
 //   ?probe=SEED&frames=N[&batch=K]     a seeded scripted run on fixed steps and scratch
@@ -9,6 +9,7 @@
 //   ?probes=1                          the page bridge and the page's input seen from the game
 //   ?screens=1                         the game with its between-runs screens announced
 //   ?link=BASE                         the shard link screen talking to the service at BASE
+//   ?showcase=WALKER[&raven=RAVEN]     the 3D skin showcase at the store's size
 //   ?social=hall|ranks|share           the warband hall, the leaderboard or a share card
 #include <cstdlib>
 #include <memory>
@@ -54,6 +55,10 @@ int main() {
         });
     } else if (!plat::page_query("screens").empty()) {
         plat::run_page_host(std::move(options), [](plat::Platform& platform) { mirk::start_screens_probe(platform); });
+    } else if (const auto walker = plat::page_query("showcase"); !walker.empty()) {
+        const auto raven = plat::page_query("raven");
+        plat::run_page_host(std::move(options), [w = walker[0], r = raven.empty() ? std::string() : raven[0]](
+                                                    plat::Platform& platform) { mirk::start_showcase_probe(platform, w, r); });
     } else if (const auto social = plat::page_query("social"); !social.empty()) {
         plat::run_page_host(std::move(options), [what = social[0]](plat::Platform& platform) {
             mirk::start_social_probe(platform, what);

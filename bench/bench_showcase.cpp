@@ -7,13 +7,17 @@
 // rasteriser), with four samples allowed, and at twice the size. Each is run three times and
 // the lowest median printed, as the one least disturbed by whatever else the machine runs
 // (the load average is printed too); the processor time counts llvmpipe's threads as well.
+// Then its memory: the heap one showcase holds, its meshes, and its render target.
+#include <malloc.h>
 #include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,6 +66,37 @@ void build_times() {
     }
     const Figures f = figures(ms);
     std::printf("showcase build: median %.3f ms  p99 %.3f ms  (budget < 5 ms)\n", f.median, f.p99);
+}
+
+// What one showcase holds: its heap (the set, its meshes, the view and the label, as the
+// allocator counts it), the part of that in vertex and index arrays (uploaded once more to
+// the driver as they are), and its render target at the store's size and at twice that
+// (RGBA8 and a 24-bit depth buffer, stored in 32 bits; at 4 samples a multisampled pair as
+// well). llvmpipe keeps both in the process's memory.
+void memory() {
+    mirk::test::PresentWorld w("bench-showcase-memory");
+    const std::size_t before = mallinfo2().uordblks;
+    auto show = std::make_unique<mirk::Showcase3D>(w.globals);
+    const double heap_kb = double(mallinfo2().uordblks - before) / 1024.0;
+    std::set<const plat::Mesh3D*> meshes;
+    std::function<void(const plat::Node3D&)> walk = [&](const plat::Node3D& n) {
+        if (n.mesh) meshes.insert(n.mesh.get());
+        for (std::size_t i = 0; i < n.child_count(); ++i) walk(n.child(i));
+    };
+    walk(show->scene().root);
+    std::size_t mesh_bytes = 0, triangles = 0;
+    for (const plat::Mesh3D* m : meshes) {
+        mesh_bytes += m->vertices.size() * sizeof(plat::Vertex3D) + m->indices.size() * sizeof(std::uint32_t);
+        triangles += m->indices.size() / 3;
+    }
+    auto target_kb = [](int scale, int samples) {
+        const double px = STORE_SIZE.x * scale * STORE_SIZE.y * scale;
+        return px * (4 + 4 + (samples > 1 ? samples * (4 + 4) : 0)) / 1024.0;
+    };
+    std::printf("showcase memory: heap %.0f KB, of it meshes %.0f KB (%zu meshes, %zu triangles); render target "
+                "%.0f KB at %dx%d, %.0f KB at twice the size, %.0f KB with 4 samples\n",
+                heap_kb, double(mesh_bytes) / 1024.0, meshes.size(), triangles, target_kb(1, 1), int(STORE_SIZE.x),
+                int(STORE_SIZE.y), target_kb(2, 1), target_kb(1, 4));
 }
 
 struct Run {
@@ -134,6 +169,7 @@ int main() {
         std::fclose(f);
     }
     build_times();
+    memory();
     if (std::getenv("ONLY_SHIPPED")) return gl_frames("shown, as shipped (1 sample)", 1, 1, true) ? 0 : 1;
     const bool ok = gl_frames("hidden (the frame without it)", 1, 1, false) &&
                     gl_frames("shown, as shipped (1 sample)", 1, 1, true) &&

@@ -1,5 +1,7 @@
 #include "scripts/save_notice.hpp"
 
+#include "platform/os/files.hpp"
+#include "platform/os/platform.hpp"
 #include "platform/ui/label.hpp"
 #include "scripts/save_data.hpp"
 #include "scripts/viking.hpp"
@@ -25,8 +27,23 @@ std::string SaveNotice::text_for(const std::string& reason) {
     return "Your progress could not be saved: " + reason + ". It is kept and saved again when possible.";
 }
 
+namespace {
+
+/// The profile's reason first; else the reason of any other kept file whose save fails
+/// (the warband, the gifts, the key bindings), in the profile's lower-case form.
+std::string failing_reason(const Globals& g) {
+    if (!g.save_data.save_error().empty()) return g.save_data.save_error();
+    const auto& failing = g.platform.files.failing_saves();
+    if (failing.empty()) return {};
+    std::string reason = failing.begin()->second;
+    if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] = char(reason[0] - 'A' + 'a');
+    return reason;
+}
+
+}  // namespace
+
 void SaveNotice::refresh() {
-    const std::string& reason = g_.save_data.save_error();
+    const std::string reason = failing_reason(g_);
     if (reason == reason_ && visible == !reason.empty()) return;
     reason_ = reason;
     visible = !reason.empty();

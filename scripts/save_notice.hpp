@@ -1,8 +1,9 @@
 #pragma once
-// SaveNotice: the small on-screen notice that the profile could not be saved,
-// with the reason, on the title and game-over screens. It follows the profile's
-// last save: shown while saves fail (one notice, naming the latest cause) and
-// gone once a save succeeds again.
+// SaveNotice: the small on-screen notice that the player's progress could not be
+// saved, with the reason, on the title and game-over screens. It follows the
+// profile's last save and every other kept file's (warband, gifts, key
+// bindings): shown while a save fails (one notice, the profile's cause first)
+// and gone once each failing file has been saved again.
 #include <string>
 
 #include "platform/ui/containers.hpp"

@@ -310,7 +310,11 @@ await check('the keyboard plays a seeded run; the profile is saved in page stora
     await new Promise((r) => setTimeout(r, 150));
     await page.keyboard.up('Space');
     await new Promise((r) => setTimeout(r, 450));
-    if (i % 2 === 1) await page.keyboard.press('ArrowDown');
+    if (i % 2 === 1) {
+      // Well after the landing (a slide starts only on the ground, however slow the frames).
+      await new Promise((r) => setTimeout(r, 600));
+      await page.keyboard.press('ArrowDown');
+    }
   }
   const during = await picture(page, 'run');
   expect(changedShare(before, during) > 0.05, 'the canvas hardly changed while the run went on');
@@ -340,6 +344,58 @@ await check('the keyboard plays a seeded run; the profile is saved in page stora
   await page.waitForFunction(() => (window.mkLines || []).some((l) => /^run start:/.test(l)), { timeout: 30000 });
   const again = await waitLine(page, /^run start:/, 1000);
   expect(/runs=1$/.test(again), 'after a reload the profile did not come back: ' + again);
+  expect(pageErrors(page).length === 0, 'page errors: ' + pageErrors(page).join('; '));
+}));
+
+await check('the 3D showcase draws in WebGL2 and turns by mouse and by touch', () => inBrowser(async (b) => {
+  // The set sits in the middle of the 860 × 250 view at (50, 145): the walker, the plinth's red ring, the raven.
+  const look = async (page, name) => {
+    const img = await picture(page, name);
+    let ring = 0, ghost = 0, lit = 0;
+    for (let y = 145; y < 395; ++y)
+      for (let x = 300; x < 660; ++x) {
+        const o = (y * img.width + x) * 4, r = img.data[o], g = img.data[o + 1], bl = img.data[o + 2];
+        ring += r > 150 && g < 70 && bl < 80;
+        ghost += bl > 150 && g > 120 && r > 80;  // the spectral raven, ice-blue
+        lit += r + g + bl > 90;
+      }
+    return { ring, ghost, lit, img };
+  };
+  const page = await openPage(b);
+  await page.goto(base + 'index.html?showcase=einherji&raven=spectral');
+  const ready = await waitLine(page, /^showcase ready:/, 30000);
+  expect(ready === 'showcase ready: walker=einherji raven=spectral', ready);
+  await frames(page, 20);
+  const before = await look(page, 'showcase');
+  expect(before.ring > 300, `no glowing ring on the plinth (${before.ring} red pixels)`);
+  expect(before.ghost > 20, `no see-through raven (${before.ghost} ice-blue pixels)`);
+  expect(before.lit > 4000, `the walker and its plinth are missing (${before.lit} lit pixels)`);
+  // A mouse drag 100 px to the right: 1.2 rad at once.
+  await page.mouse.move(480, 270);
+  await page.mouse.down();
+  await page.mouse.move(530, 270, { steps: 5 });
+  await page.mouse.move(580, 270, { steps: 5 });
+  await page.mouse.up();
+  const turn = async () => {
+    const end = Number(/: (-?[\d.]+)$/.exec(await waitLine(page, /^showcase turned:/, 5000))[1]);
+    const start = Number(/: (-?[\d.]+)$/.exec(await waitLine(page, /^showcase drag from:/, 5000))[1]);
+    return end - start;
+  };
+  const turned = await turn();
+  expect(Math.abs(turned - 1.2) < 0.002, 'a 100 px drag turned the walker by ' + turned);
+  const after = await look(page, 'showcase-turned');
+  expect(changedShare(before.img, after.img) > 0.002, 'the picture did not change with the turn');
+  // A touch drag on a touch screen turns it too (the page loads again with one).
+  await page.setViewport({ width: 960, height: 540, hasTouch: true, isMobile: true });
+  await page.goto(base + 'index.html?showcase=default');
+  await waitLine(page, /^showcase ready: walker=default raven=huginn$/, 30000);
+  await frames(page, 5);
+  await page.touchscreen.touchStart(480, 270);
+  await page.touchscreen.touchMove(505, 271);
+  await page.touchscreen.touchMove(530, 272);
+  await page.touchscreen.touchEnd();
+  const touched = await turn();
+  expect(Math.abs(touched - 0.6) < 0.002, 'a 50 px touch drag turned the walker by ' + touched);
   expect(pageErrors(page).length === 0, 'page errors: ' + pageErrors(page).join('; '));
 }));
 

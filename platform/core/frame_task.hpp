@@ -15,8 +15,20 @@
 // sub-task when it is awaited, and the awaiting task goes on when it ends.
 #if __has_include(<coroutine>)
 #include <coroutine>
+namespace plat::coro {
+using std::coroutine_handle;
+using std::suspend_always;
+}  // namespace plat::coro
 #else
-#include <experimental/coroutine>  // the web build's libc++ 14 keeps them here
+// The web build's library (emscripten's libc++ of LLVM 14) has the coroutine types only
+// under std::experimental, where that compiler also looks for them. It warns at every
+// coroutine of a file that includes this one, so the warning is off from here on.
+#include <experimental/coroutine>
+#pragma clang diagnostic ignored "-Wdeprecated-experimental-coroutine"
+namespace plat::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+}  // namespace plat::coro
 #endif
 #include <exception>
 #include <functional>
@@ -24,29 +36,22 @@
 
 namespace plat {
 
-#if __has_include(<coroutine>)
-namespace co = std;
-#else
-namespace co = std::experimental;
-#endif
-
-// Resumes `h` from inside another coroutine's suspension. Kept out of line: clang 14 makes a
-// resume it sees at a suspension a tail call, which the web build's wasm does not have.
-[[gnu::noinline]] inline void resume_from_suspension(co::coroutine_handle<> h) { h.resume(); }
-
 class FrameTask {
 public:
     struct promise_type {
-        co::coroutine_handle<> continuation;
-        FrameTask get_return_object() { return FrameTask(co::coroutine_handle<promise_type>::from_promise(*this)); }
-        co::suspend_always initial_suspend() noexcept { return {}; }
+        coro::coroutine_handle<> continuation;
+        bool starting = false;  ///< true while the awaiting task runs it up to its first wait
+        FrameTask get_return_object() { return FrameTask(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        // At its end a sub-task resumes the task awaiting it, unless it ended while that task
+        // was still starting it (the awaiting task then simply goes on). No symmetric transfer:
+        // the web build's target has no tail calls. The frame is not touched after the resume,
+        // since the awaiting task destroys it.
         struct Final {
             bool await_ready() noexcept { return false; }
-            // The awaiting task goes on from here: resumed, not handed back as the next
-            // handle, which would need tail calls (a nesting a few levels deep costs a few
-            // stack frames until the next wait).
-            void await_suspend(co::coroutine_handle<promise_type> h) noexcept {
-                if (auto next = h.promise().continuation) resume_from_suspension(next);
+            void await_suspend(coro::coroutine_handle<promise_type> h) noexcept {
+                promise_type& p = h.promise();
+                if (p.continuation && !p.starting) p.continuation.resume();
             }
             void await_resume() noexcept {}
         };
@@ -79,15 +84,18 @@ public:
 
     // Awaiting a task runs it as a sub-sequence.
     bool await_ready() const noexcept { return done(); }
-    void await_suspend(co::coroutine_handle<> parent) noexcept {
+    bool await_suspend(coro::coroutine_handle<> parent) noexcept {
         h_.promise().continuation = parent;
-        resume_from_suspension(h_);
+        h_.promise().starting = true;
+        h_.resume();
+        h_.promise().starting = false;
+        return !h_.done();  // false: it ended at once, and the awaiting task goes on
     }
     void await_resume() const noexcept {}
 
 private:
-    explicit FrameTask(co::coroutine_handle<promise_type> h) : h_(h) {}
-    co::coroutine_handle<promise_type> h_;
+    explicit FrameTask(coro::coroutine_handle<promise_type> h) : h_(h) {}
+    coro::coroutine_handle<promise_type> h_;
 };
 
 /// Where a sequence waits for frames. One sequence waits at a time.
@@ -98,7 +106,7 @@ public:
         int frames;
         std::function<bool()> until;
         bool await_ready() const { return frames <= 0 || (until && until()); }
-        void await_suspend(co::coroutine_handle<> h) {
+        void await_suspend(coro::coroutine_handle<> h) {
             w.waiting_ = h;
             w.frames_left_ = frames;
             w.until_ = until;
@@ -123,7 +131,7 @@ public:
     bool waiting() const { return bool(waiting_); }
 
 private:
-    co::coroutine_handle<> waiting_;
+    coro::coroutine_handle<> waiting_;
     int frames_left_ = 0;
     std::function<bool()> until_;
 };

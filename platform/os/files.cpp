@@ -151,6 +151,7 @@ bool Files::write_user(std::string_view name, std::string_view content, bool kee
     const fs::path dir = target.parent_path();
     auto fail = [&](const char* what, int err, const char* outcome) {
         last_error_ = std::strerror(err);
+        if (keep_previous) failing_[std::string(name)] = last_error_;
         error_line(failure(what, target, err) + outcome);
         return false;
     };
@@ -171,6 +172,7 @@ bool Files::write_user(std::string_view name, std::string_view content, bool kee
     }
     fsync_dir(dir);
     last_error_.clear();
+    failing_.erase(std::string(name));
     return changed(true);
 }
 

@@ -8,6 +8,7 @@
 // a file it cannot parse aside as name.corrupt-<unix seconds>.
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,6 +69,9 @@ public:
     void set_fault_hook(FileFaultHook hook) { fault_ = std::move(hook); }
     /// Why the last failed save failed (the system's text), empty after a good one.
     const std::string& last_error() const { return last_error_; }
+    /// The kept documents (written with keep_previous) whose latest save failed, each
+    /// with the system's reason; a document leaves the list when a save of it succeeds.
+    const std::map<std::string, std::string>& failing_saves() const { return failing_; }
 
 private:
     /// `done`, after telling on_change when the operation changed the folder.
@@ -81,6 +85,7 @@ private:
     std::function<void()> on_change_;
     FileFaultHook fault_;
     std::string last_error_;
+    std::map<std::string, std::string> failing_;
 };
 
 }  // namespace plat

@@ -32,6 +32,8 @@ add_compile_options(-Uunix)
 # Warnings that only clang gives (the desktop build is g++) stay warnings here,
 # so that the page builds from the same sources the desktop accepts.
 add_compile_options(-Wno-error=unused-private-field)
-# Its libc++ 14 has coroutines under std::experimental only (see platform/core/frame_task.hpp),
-# which clang 14 accepts with a deprecation warning.
-add_compile_options(-Wno-deprecated-experimental-coroutine)
+
+# C++ coroutines (the unattended modes' FrameTask) compile to WebAssembly only with tail
+# calls, which every current browser runs.
+add_compile_options(-mtail-call)
+add_link_options(-mtail-call)

@@ -20,9 +20,6 @@ struct ShowcaseWorld {
         show->place(plat::Preset::TopLeft, size);
         gui->layout();
     }
-    ~ShowcaseWorld() {
-        while (w.tree.root().child_count()) w.tree.root().remove_child(w.tree.root().child(0));
-    }
     void frames(int n, double dt = 1.0 / 60) {
         for (int i = 0; i < n; ++i) w.tree.advance(dt);
     }

@@ -15,6 +15,8 @@
 #include "platform/ui/gui.hpp"
 #include "platform/ui/label.hpp"
 #include "platform/ui/line_edit.hpp"
+#include "platform/ui/rects.hpp"
+#include "platform/ui/viewport_3d.hpp"
 #include "scripts/dark_audio.hpp"
 #include "scripts/game.hpp"
 #include "scripts/ghost.hpp"
@@ -30,6 +32,7 @@
 #include "scripts/overlay_screen.hpp"
 #include "scripts/preferences.hpp"
 #include "scripts/shard_link_screen.hpp"
+#include "scripts/showcase_3d.hpp"
 #include "scripts/share_card.hpp"
 #include "scripts/title_screen.hpp"
 #include "scripts/web_bridge.hpp"
@@ -102,6 +105,34 @@ void LinkProbe::process(double) {
         shards_ = save_->bone_shards;
         platform_.app.print_line("link shards: " + std::to_string(shards_));
     }
+}
+
+// ------------------------------------------------------------------ ShowcaseProbe
+
+ShowcaseProbe::ShowcaseProbe(Main& main, std::string walker, std::string raven)
+    : CanvasLayer("ShowcaseProbe"), main_(main), walker_(std::move(walker)), raven_(std::move(raven)) {
+    layer = 10;  // above the game's screens
+}
+
+void ShowcaseProbe::process(double) {
+    // Once the splash is over (until then it takes every press for itself).
+    if (built_ || !shell_settled(main_)) return;
+    built_ = true;
+    auto* card = emplace_child<plat::ColorRect>(plat::Color{0.086f, 0.074f, 0.078f}, "Card");
+    card->place(plat::Preset::FullRect);
+    auto* show = card->emplace_child<Showcase3D>(main_.globals());
+    show->place(plat::Preset::TopLeft, {860, Showcase3D::MIN_HEIGHT}, {50, 145});
+    show->set_walker_skin(walker_);
+    show->set_raven_skin(raven_);
+    plat::AppControl& app = main_.globals().platform.app;
+    auto say = [show, &app](const char* what) {
+        char text[48];
+        std::snprintf(text, sizeof text, "showcase %s: %.3f", what, show->turn_angle());
+        app.print_line(text);
+    };
+    show->view().drag_started.connect(*this, [say] { say("drag from"); });
+    show->view().drag_ended.connect(*this, [say] { say("turned"); });
+    app.print_line("showcase ready: walker=" + show->walker_skin() + " raven=" + show->raven_skin());
 }
 
 // ------------------------------------------------------------------ SocialProbe
@@ -333,6 +364,11 @@ void start_link_probe(plat::Platform& platform, std::string base) {
 void start_social_probe(plat::Platform& platform, std::string what) {
     Main& main = add_main(platform);
     platform.tree.root().emplace_child<SocialProbe>(main, std::move(what));
+}
+
+void start_showcase_probe(plat::Platform& platform, std::string walker, std::string raven) {
+    Main& main = add_main(platform);
+    platform.tree.root().emplace_child<ShowcaseProbe>(main, std::move(walker), std::move(raven));
 }
 
 void start_run_probe(plat::Platform& platform, std::int64_t seed, int frames) {

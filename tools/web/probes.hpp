@@ -153,8 +153,29 @@ private:
 
 /// Builds the game's root and a SocialProbe beside it.
 void start_social_probe(plat::Platform& platform, std::string what);
+
+/// The 3D skin showcase at the store's size over the game, in a layer above the run's, with
+/// the runner and raven skins asked for, once the title is up (the splash takes every press
+/// for itself). Prints "showcase ready: walker=ID raven=ID" then, and the walker's turn
+/// (radians, three decimals) as "showcase drag from: ANGLE" at the start of every drag and
+/// "showcase turned: ANGLE" at its end.
+class ShowcaseProbe : public plat::CanvasLayer {
+public:
+    ShowcaseProbe(Main& main, std::string walker, std::string raven);
+
+protected:
+    void process(double delta) override;
+
+private:
+    Main& main_;
+    std::string walker_, raven_;
+    bool built_ = false;
+};
+
 /// A LinkProbe alone under the tree's root.
 void start_link_probe(plat::Platform& platform, std::string base);
+/// Builds the game's root and a ShowcaseProbe beside it.
+void start_showcase_probe(plat::Platform& platform, std::string walker, std::string raven);
 /// Builds the game's root and a RunProbe beside it.
 void start_run_probe(plat::Platform& platform, std::int64_t seed, int frames);
 /// Builds the game's root and a RunWatch beside it.

@@ -41,6 +41,7 @@ TEST_P(FilesFaultTest, TheOldFileStaysWholeAndTheNextSaveSucceeds) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find(std::strerror(c.err)), std::string::npos) << err;
     EXPECT_EQ(files.last_error(), std::strerror(c.err));
+    EXPECT_EQ(files.failing_saves().at("save.json"), std::strerror(c.err));
     EXPECT_EQ(dir.get("save.json"), "old");
     EXPECT_EQ(dir.get("save.json.bak"), c.bak);
     for (const char* left : {"save.json.tmp", "save.json.bak.tmp"}) EXPECT_FALSE(dir.has(left)) << left;
@@ -50,6 +51,7 @@ TEST_P(FilesFaultTest, TheOldFileStaysWholeAndTheNextSaveSucceeds) {
     EXPECT_EQ(dir.get("save.json"), "new");
     EXPECT_EQ(dir.get("save.json.bak"), "old");
     EXPECT_EQ(files.last_error(), "");
+    EXPECT_TRUE(files.failing_saves().empty());
 }
 
 // clang-format off
@@ -94,6 +96,29 @@ TEST(FilesFault, ASaveReplacesALinkAndNeverWritesThroughIt) {
     EXPECT_EQ(elsewhere.get("precious.txt"), "not the game's");
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "user/save.json")));
     EXPECT_EQ(dir.get("user/save.json"), "new");
+}
+
+TEST(FilesFault, AFolderWhereTheFileShouldBeIsLeftAloneAndTold) {
+    ScratchDir dir;
+    std::filesystem::create_directories(dir.path() / "save.json");
+    dir.put("save.json/keep.txt", "someone's");
+    Files files(dir.path(), {});
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(files.write_user("save.json", "new"));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("save.json"), std::string::npos);
+    EXPECT_EQ(dir.get("save.json/keep.txt"), "someone's");
+    EXPECT_EQ(files.failing_saves().count("save.json"), 1u);
+    EXPECT_FALSE(dir.has("save.json.tmp"));
+}
+
+TEST(FilesFault, APictureThatFailsIsNotAKeptDocument) {
+    ScratchDir dir;
+    Files files(dir.path(), {});
+    files.set_fault_hook([](FileStep step, const fs::path&) { return step == FileStep::Write ? ENOSPC : 0; });
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(files.write_user("card.png", "png", /*keep_previous=*/false));
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(files.failing_saves().empty()) << "its own flow tells the player";
 }
 
 TEST(FilesFault, AMissingFolderIsMadeAgain) {
