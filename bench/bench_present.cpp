@@ -3,10 +3,11 @@
 // SDL_VIDEODRIVER=offscreen) at 1 and 2 device pixels per logical pixel, with
 // 4 and 2 llvmpipe threads (one child process each, as llvmpipe reads
 // LP_NUM_THREADS once; a set LP_NUM_THREADS runs only that), and the same frame
-// only recorded for the null backend; then the title and game-over screens of
-// the whole game. Prints median and 99th percentile frame times, processor
-// time, the pixels written (overdraw), full-screen passes, draw calls and
-// commands per frame.
+// only recorded for the null backend; then the screens of the whole game: the
+// title, the overlays over it and the game-over screen, and what their costly
+// parts take. Prints median and 99th percentile frame times, processor time,
+// the pixels written (overdraw), full-screen passes, draw calls and commands
+// per frame.
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -173,13 +174,27 @@ plat::Button* find_button(plat::Node& root, std::string_view prefix) {
     return nullptr;
 }
 
+// Every node under `root` named `name`.
+void find_named(plat::Node& root, std::string_view name, std::vector<plat::Node*>& out) {
+    if (root.name() == name) out.push_back(&root);
+    for (std::size_t i = 0; i < root.child_count(); ++i) find_named(*root.child(i), name, out);
+}
+
+// Shows or hides an item or a layer.
+void set_shown(plat::Node* n, bool shown) {
+    if (auto* ci = dynamic_cast<plat::CanvasItem*>(n)) ci->visible = shown;
+    else if (auto* cl = dynamic_cast<plat::CanvasLayer*>(n)) cl->visible = shown;
+}
+
 // The whole game on the headless host (a fresh profile in a scratch folder), its frames
-// drawn by the GL backend: the title screen, then a run's game-over screen, 300 frames each
-// (each timed from the game's update to the end of its drawing).
+// drawn by the GL backend: the title screen, the overlays opened from it (the warband hall,
+// and the store once the title opens one), then a run's game-over screen, 300 frames each
+// (each timed from the game's update to the end of its drawing). Then what the costly
+// parts of each take: the same screen with that part hidden, 150 frames.
 void screen_frames(plat::SdlGlWindow& window, plat::GlRenderer& renderer, int scale) {
     char tmpl[] = "/tmp/mk-bench-present-XXXXXX";
     if (!::mkdtemp(tmpl)) return;
-    {
+    [&] {
         plat::HeadlessOptions options;
         options.user_dir = std::filesystem::path(tmpl) / "user";
         options.manual_clock = true;
@@ -189,11 +204,13 @@ void screen_frames(plat::SdlGlWindow& window, plat::GlRenderer& renderer, int sc
         auto until = [&](auto done) {
             for (int i = 0; i < 600 && !done(); ++i) host.step();
         };
-        auto measure = [&](const char* name) {
+        const char* threads = std::getenv("LP_NUM_THREADS");
+        auto measure = [&](const char* name, int frames = 300) {
             std::vector<double> ms;
-            double overdraw = 0;
+            double overdraw = 0, cpu0 = 0;
             std::size_t passes = 0;
-            for (int f = 0; f < 400; ++f) {
+            for (int f = 0; f < frames + 100; ++f) {
+                if (f == 100) cpu0 = cpu_ms();
                 auto t0 = Clock::now();
                 host.step();
                 renderer.render(host.last_frame(), fit);
@@ -205,11 +222,25 @@ void screen_frames(plat::SdlGlWindow& window, plat::GlRenderer& renderer, int sc
                 passes += renderer.stats().fullscreen_passes;
             }
             const Figures fig = figures(ms);
-            const char* threads = std::getenv("LP_NUM_THREADS");
-            std::printf("present %s %dx (LP_NUM_THREADS=%s): median %.2f ms  p99 %.2f ms  overdraw %.2f, %.1f full-screen "
-                        "passes, %zu draw calls\n",
-                        name, scale, threads ? threads : "default", fig.median_ms, fig.p99_ms, overdraw / double(ms.size()),
-                        double(passes) / double(ms.size()), renderer.stats().draw_calls);
+            const double n = double(ms.size());
+            std::printf("present %s %dx (LP_NUM_THREADS=%s): median %.2f ms  p99 %.2f ms  cpu %.1f ms  overdraw %.2f, "
+                        "%.1f full-screen passes, %zu draw calls%s\n",
+                        name, scale, threads ? threads : "default", fig.median_ms, fig.p99_ms, (cpu_ms() - cpu0) / n,
+                        overdraw / n, double(passes) / n, renderer.stats().draw_calls,
+                        scale == 1 ? "  (budget < 8 ms median at 4 threads)" : "");
+            std::fflush(stdout);
+        };
+        // The screen again with the nodes of each name hidden in turn.
+        auto parts = [&](const char* screen, std::initializer_list<const char*> names) {
+            for (const char* part : names) {
+                std::vector<plat::Node*> nodes;
+                find_named(host.tree().root(), part, nodes);
+                if (nodes.empty()) continue;
+                for (plat::Node* n : nodes) set_shown(n, false);
+                const std::string label = std::string(screen) + " without its " + part;
+                measure(label.c_str(), 150);
+                for (plat::Node* n : nodes) set_shown(n, true);
+            }
         };
         host.step();
         until([&] { return main.splash() && main.splash()->clock() >= mirk::SplashScreen::SKIP_GRACE; });
@@ -220,14 +251,33 @@ void screen_frames(plat::SdlGlWindow& window, plat::GlRenderer& renderer, int sc
         if (plat::Control* rite = main.name_rite())
             if (plat::Button* accept = find_button(*rite, "I AM ")) accept->pressed.emit();
         until([&] { return !main.fading(); });
-        if (main.title()) measure("title screen");
-        if (main.title()) main.title()->play_button().pressed.emit();
+        if (!main.title()) {
+            std::printf("present: no title screen reached\n");
+            return;
+        }
+        measure("title screen");
+        parts("title screen", {"Sky", "Grain"});
+        struct Overlay { const char* name; plat::Signal<>* open; };
+        for (const Overlay o : {Overlay{"warband hall over the title", &main.title()->hird_pressed},
+                                Overlay{"store over the title", &main.title()->store_pressed}}) {
+            o.open->emit();
+            for (int i = 0; i < 30; ++i) host.step();  // its fade-in
+            if (!main.overlay()) continue;
+            measure(o.name);
+            main.overlay()->back();
+            until([&] { return !main.overlay() && !main.fading(); });
+        }
+        main.title()->play_button().pressed.emit();
         until([&] { return main.run() && !main.fading(); });
         if (main.run()) main.run()->game_over();
         until([&] { return main.game_over() && !main.fading(); });
-        if (main.game_over()) measure("game-over screen");
-        else std::printf("present: no game-over screen reached\n");
-    }
+        if (!main.game_over()) {
+            std::printf("present: no game-over screen reached\n");
+            return;
+        }
+        measure("game-over screen");
+        parts("game-over screen", {"World", "Atmosphere"});
+    }();
     std::error_code ec;
     std::filesystem::remove_all(tmpl, ec);
 }

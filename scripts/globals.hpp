@@ -12,6 +12,7 @@ class Viking;
 class HirdProvider;
 class LocalGiftProvider;
 class Preferences;
+class HallClient;
 
 struct Globals {
     plat::Platform& platform;
@@ -22,6 +23,7 @@ struct Globals {
     HirdProvider* hirds = nullptr;       ///< the warband service `Hirds` (null until it exists)
     LocalGiftProvider* gifts = nullptr;  ///< the gifts service `Gifts`
     Preferences* prefs = nullptr;        ///< key bindings and reduce motion (null: the defaults)
+    HallClient* hall = nullptr;          ///< the online hall, while its address is set (else null)
 };
 
 }  // namespace mirk

@@ -3,6 +3,7 @@
 #include "platform/os/platform.hpp"
 #include "scripts/dark_audio.hpp"
 #include "scripts/ghost.hpp"
+#include "scripts/hall_panel.hpp"
 #include "scripts/hird_provider.hpp"
 #include "scripts/save_data.hpp"
 #include "scripts/save_data_util.hpp"
@@ -48,6 +49,16 @@ void LeaderboardScreen::fill() {
             copied_ = true;
             refresh();
         });
+    }
+
+    // The online hall, while its address is set: the global board, the player's place in it and
+    // today's best ghost to race.
+    if (g_.hall) {
+        hall_ = column().emplace_child<HallPanel>(g_, *g_.hall);
+        hall_->race_requested.connect(*this, [this](const std::string& code) {
+            if (const nlohmann::json record = GhostData::decode_run_code(code); !record.empty()) race_pressed.emit(record);
+        });
+        hall_->refresh();
     }
 
     add_text("RACE A GHOST", 20, Viking::BLOOD);

@@ -12,6 +12,8 @@
 
 namespace mirk {
 
+class HallPanel;
+
 class LeaderboardScreen : public PanelScreen {
 public:
     static constexpr const char* REFUSE_EMPTY = "Paste a friend's run code first.";
@@ -27,6 +29,8 @@ public:
     const std::string& refusal() const { return refusal_; }
     /// Tries the code entry as RACE THIS GHOST does.
     void race_attempt();
+    /// The online hall's part of the screen (null while the hall is not set).
+    HallPanel* hall_panel() const { return hall_; }
 
 protected:
     void fill() override;
@@ -35,6 +39,7 @@ private:
     std::string code_text_;
     std::string refusal_;
     bool copied_ = false;
+    HallPanel* hall_ = nullptr;
 };
 
 }  // namespace mirk

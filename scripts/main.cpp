@@ -14,6 +14,7 @@
 #include "scripts/dark_audio.hpp"
 #include "scripts/game.hpp"
 #include "scripts/game_autopilot.hpp"
+#include "scripts/hall_client.hpp"
 #include "scripts/local_gift_provider.hpp"
 #include "scripts/local_hird_provider.hpp"
 #include "scripts/preferences.hpp"
@@ -81,6 +82,7 @@ Main::Main(plat::Platform& platform, AdPlugin* ad_plugin) : Node("Main"), platfo
     globals_->prefs = prefs_.get();
     ads_ = emplace_child<AdProvider>(*globals_, ad_plugin);
     globals_->ads = ads_;
+    if (!bench_) _connect_hall();
     screens_ = shell_screens();
     screens_layer_ = emplace_child<plat::CanvasLayer>("Screens");
     screens_layer_->layer = SCREENS_LAYER;

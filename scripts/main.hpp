@@ -32,10 +32,13 @@
 #include "scripts/globals.hpp"
 #include "platform/core/frame_task.hpp"
 #include "scripts/shell_screens.hpp"
+#include "scripts/shot_steps.hpp"
 
 namespace plat { struct Platform; class Files; class ColorRect; class Tween; class Control; class ScratchFiles; }
 
 namespace mirk {
+
+class HallClient;
 
 class CairnelGame;
 class Preferences;
@@ -126,7 +129,6 @@ public:
     static constexpr int PLAYTEST_FRAMES = 60 * 90;
     static constexpr double PLAYTEST_MISS_RATE = 0.08;
     /// Where the screenshot tour writes its pictures.
-    static constexpr const char* SHOT_DIR = "/tmp/shots";
 
     /// Creates SaveData and loads the profile, then the other program-wide objects.
     /// `ad_plugin` is a phone's rewarded-ad network (null on desktop computers and in a page).
@@ -200,6 +202,8 @@ public:
     /// Fades into a race against the ghost record (a code that decoded on the leaderboard
     /// screen); the overlay goes in the swap. Ignored while a fade runs.
     void _start_ghost_race(const nlohmann::json& ghost);
+    /// Makes, replaces or drops the online hall as its address stands now.
+    void _connect_hall();
     void _do_start_daily();
     /// The answer to the run's run_ended.
     void _on_run_ended(const RunStats& stats);
@@ -277,9 +281,9 @@ private:
     plat::FrameTask _playtest_run(std::int64_t seed, bool sloppy);
     plat::FrameTask _shot_mode();
     /// Waits frame after frame until `ms` of wall-clock time have passed.
-    plat::FrameTask _shot_wait(double ms);
+    plat::FrameTask _shot_wait(double ms) { return shot_wait(frames_, ms); }
     /// Two frames, then the window's image as a PNG at `path`, and its SHOT line.
-    plat::FrameTask _shot_cap(std::string path);
+    plat::FrameTask _shot_cap(std::string path) { return shot_capture(frames_, platform_, std::move(path)); }
     plat::FrameTask _dbg_mode();
     /// A run added under the shell directly (not through the screen flow), for the modes.
     CairnelGame* _mode_run();
@@ -299,6 +303,7 @@ private:
     LocalHirdProvider* hirds_ = nullptr;  ///< child nodes: their timers run on the tree's frame time
     LocalGiftProvider* gifts_ = nullptr;
     std::unique_ptr<Globals> globals_;
+    std::unique_ptr<HallClient> hall_;  ///< while the hall's address is set
     ShellScreens screens_;
     plat::CanvasLayer* screens_layer_ = nullptr;
     std::vector<Fitted> fitted_;

@@ -21,6 +21,9 @@
 #include "scripts/player.hpp"
 #include "scripts/rune_divider.hpp"
 #include "scripts/save_data.hpp"
+#include "platform/gfx/scene3d.hpp"
+#include "platform/ui/viewport_3d.hpp"
+#include "scripts/showcase_3d.hpp"
 #include "scripts/splash_screen.hpp"
 #include "scripts/title_screen.hpp"
 #include "scripts/viking.hpp"
@@ -394,6 +397,40 @@ plat::FrameTask Main::_ui_pass_test() {
     }
     title->refresh();
     _free_now(title);
+
+    auto* showcase = emplace_child<Showcase3D>(*globals_);
+    co_await frames_.wait(5);
+    plat::Node3D& set = showcase->scene().root;
+    _check("showcase builds walker", showcase->walker_built() && set.find("walker") != nullptr);
+    for (const char* skin : {"default", "blood_raven", "morvaths_chosen", "marked_by_morvath", "hunt_moon", "nope"})
+        showcase->set_walker_skin(skin);
+    _check("unknown skin falls back to default", showcase->walker_skin() == "default");
+    auto shown = [&set](const char* part) {
+        // A part shows when it and every node above it are visible.
+        plat::Node3D* n = set.find(part);
+        if (!n) return false;
+        for (const plat::Node3D* at = n; at; at = at->parent())
+            if (!at->visible) return false;
+        return true;
+    };
+    showcase->set_walker_skin("morvaths_chosen");
+    _check("walker skin morvaths_chosen", showcase->walker_skin() == "morvaths_chosen");
+    _check("chosen eyes visible", shown("eye_left") && shown("eye_right"));
+    showcase->set_walker_skin("marked_by_morvath");
+    _check("mark glow visible", shown("mark") && shown("mark_light"));
+    showcase->set_walker_skin("default");
+    _check("default hides extras", !shown("mark") && !shown("eye_left"));
+    for (const char* skin : {"huginn", "spectral", "bloodwing"}) showcase->set_raven_skin(skin);
+    _check("raven skin spectral", showcase->raven_skin() == "bloodwing");
+    showcase->set_raven_skin("spectral");
+    _check("raven skin set", showcase->raven_skin() == "spectral");
+    const double turned_from = showcase->turn_angle();
+    showcase->view().drag_started.emit();
+    showcase->view().dragged.emit(plat::Vec2{100, 0});
+    showcase->view().drag_ended.emit();
+    _check("drag rotates walker", showcase->turn_angle() > turned_from);
+    co_await frames_.wait(10);
+    _free_now(showcase);
 
     co_await _ui_screens_test();
 

@@ -15,6 +15,7 @@
 #include "scripts/game.hpp"
 #include "scripts/game_autopilot.hpp"
 #include "scripts/game_over_screen.hpp"
+#include "scripts/hall_client.hpp"
 #include "scripts/main.hpp"
 #include "scripts/overlay_screen.hpp"
 #include "scripts/save_data.hpp"
@@ -150,6 +151,14 @@ void Main::_do_start_run(bool hunt, const nlohmann::json& ghost) {
     else game_->start_run(race_);
 }
 
+void Main::_connect_hall() {
+    const std::string address = HallClient::configured_address(*save_data_);
+    if (address == (hall_ ? hall_->address() : std::string())) return;
+    hall_.reset();
+    if (!address.empty()) hall_ = std::make_unique<HallClient>(platform_.http, address, platform_.files, platform_.clock);
+    globals_->hall = hall_.get();
+}
+
 void Main::_do_start_daily() {
     if (title_) title_->visible = false;
     in_daily_ = true;
@@ -170,6 +179,9 @@ void Main::_free_run() {
 
 void Main::_on_run_ended(const RunStats& stats) {
     if (bench_) return;  // the scripted run starts its next run itself
+    // The hall gets every finished run with its replay (a revived run's second end again:
+    // the hall keeps the longer one).
+    if (hall_ && game_) hall_->submit(HallClient::run_of(*game_), save_data_->display_name());
     if (stats.daily) save_data_->record_daily_best(DailyChallenge::date_key(platform_.clock), stats.score_m);
     _transition([this, stats] { _do_show_game_over(stats); }, true);
 }
@@ -265,6 +277,7 @@ OverlayScreen* Main::_show_overlay(std::unique_ptr<OverlayScreen> screen) {
 
 void Main::_on_overlay_back() {
     _clear_overlay();
+    _connect_hall();  // the settings may have set or changed the hall's address
     // The store opened from a game-over screen: the finished run goes with it.
     _free_run();
     if (title_) {

@@ -9,30 +9,29 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <typeinfo>
 
 #include "platform/core/scene_tree.hpp"
 #include "platform/gfx/image.hpp"
 #include "platform/gfx/renderer.hpp"
+#include "platform/os/files.hpp"
 #include "platform/os/platform.hpp"
+#include "platform/ui/scroll.hpp"
 #include "scripts/dark_audio.hpp"
 #include "scripts/game.hpp"
 #include "scripts/game_autopilot.hpp"
 #include "scripts/game_over_screen.hpp"
 #include "scripts/main.hpp"
 #include "scripts/run_rng.hpp"
+#include "scripts/share_card.hpp"
+#include "scripts/shot_steps.hpp"
 #include "scripts/splash_screen.hpp"
 #include "scripts/title_screen.hpp"
 
 namespace mirk {
 
 namespace {
-
-std::string pair_text(plat::Vec2 v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "(%g, %g)", double(v.x), double(v.y));
-    return buf;
-}
 
 std::string type_name(const plat::Node& n) {
     int status = 0;
@@ -113,22 +112,6 @@ plat::FrameTask Main::_dbg_mode() {
 
 // ------------------------------------------------------------------ screenshot tour
 
-plat::FrameTask Main::_shot_wait(double ms) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(ms);
-    while (std::chrono::steady_clock::now() < until) co_await frames_.wait(1);
-}
-
-plat::FrameTask Main::_shot_cap(std::string path) {
-    co_await frames_.wait(2);
-    int status = 1;
-    plat::Vec2 size;
-    if (auto image = platform_.renderer.capture()) {
-        size = {float(image->width), float(image->height)};
-        status = image->save_png(path) ? 0 : 1;
-    }
-    platform_.app.print_line("SHOT " + path + " err=" + std::to_string(status) + " size=" + pair_text(size));
-}
-
 plat::FrameTask Main::_shot_mode() {
     std::error_code ec;
     std::filesystem::create_directories(SHOT_DIR, ec);
@@ -147,12 +130,41 @@ plat::FrameTask Main::_shot_mode() {
         co_await _shot_cap(dir + "/title.png");
         _free_now(title);
     }
+    if (screens_.store) {
+        auto* store = _fit_screen(screens_.store(*globals_));
+        co_await _shot_wait(1500);
+        co_await _shot_cap(dir + "/store.png");
+        if (plat::Scroll* scroll = first_scroll(*store)) {
+            co_await _shot_wait(400);
+            scroll->set_scroll_y(scroll->max_scroll().y);
+            co_await _shot_wait(600);
+            co_await _shot_cap(dir + "/store-event.png");
+        }
+        _free_now(store);
+    }
     {
         auto* over = _fit_screen(std::make_unique<GameOverScreen>(*globals_, screens_.store != nullptr, bool(screens_.share)));
         over->show_run(1240, 2100, 86, 0, true, true);
         co_await _shot_wait(800);
         co_await _shot_cap(dir + "/gameover.png");
         _free_now(over);
+    }
+    if (screens_.settings) {
+        auto* settings = _fit_screen(screens_.settings(*globals_));
+        co_await _shot_wait(800);
+        co_await _shot_cap(dir + "/settings.png");
+        _free_now(settings);
+    }
+    {
+        const nlohmann::json card = {{"score_m", 1240}, {"best_m", 2100}, {"shards", 86},   {"stones", 1},
+                                     {"new_best", true}, {"daily", false},
+                                     {"taunt", "You ran well, little ember. The dark keeps the rest."}};
+        std::optional<std::string> written;
+        ShareCard::render_to_png(*globals_, *this, card, [&](const std::string& path) { written = path; });
+        co_await frames_.wait_until([&] { return written.has_value(); }, 600);
+        std::string path = written.value_or("");
+        if (!path.empty() && !plat::Files::copy_file(path, dir + "/scorecard.png")) path.clear();
+        platform_.app.print_line("SHARE CARD: " + path);
     }
     struct Shot {
         const char* file;

@@ -152,6 +152,7 @@ ordered_json SaveData::to_save_json() const {
     j["ghost"] = ordered_json(ghost);
     j["tutorial_seen"] = tutorial_seen;
     j["fx_high"] = fx_high;
+    j["hall_address"] = hall_address;
     j["version"] = SAVE_VERSION;
     return j;
 }
@@ -342,6 +343,7 @@ void SaveData::_load_from(const json& root) {
     if (auto o = object("ghost")) ghost = *o;
     truth("tutorial_seen", tutorial_seen);
     truth("fx_high", fx_high);
+    text("hall_address", hall_address);
 
     // Ownership: an equipped skin the profile does not own (a loan that ran out) falls back.
     if (!detail::contains(raven_skins_owned, raven_skin)) raven_skin = "huginn";

@@ -204,6 +204,7 @@ public:
     nlohmann::json ghost = nlohmann::json::object();  ///< the saved ghost record, or {} for none
     bool tutorial_seen = false;
     bool fx_high = true;
+    std::string hall_address;  ///< the online hall's address (settings); empty: the game stays offline
 
     // ------------------------------------------------------------ runtime only (never saved)
     bool debug_halloween = false;  ///< set from --halloween: "seven_nights" is active on any date

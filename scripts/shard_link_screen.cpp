@@ -11,6 +11,7 @@
 #include "platform/ui/rects.hpp"
 #include "scripts/dark_audio.hpp"
 #include "scripts/globals.hpp"
+#include "scripts/hall_client.hpp"
 #include "scripts/save_data.hpp"
 #include "scripts/viking.hpp"
 
@@ -154,7 +155,7 @@ private:
 };
 
 ShardLinkScreen::ShardLinkScreen(const Globals& globals)
-    : ShardLinkScreen(globals, ShardLink(globals.platform.http, ShardLink::configured_base())) {}
+    : ShardLinkScreen(globals, ShardLink(globals.platform.http, HallClient::shard_base(globals.save_data))) {}
 
 ShardLinkScreen::ShardLinkScreen(const Globals& globals, ShardLink link)
     : OverlayScreen("ShardLinkScreen"), g_(globals), link_(std::move(link)) {

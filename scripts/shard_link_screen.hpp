@@ -38,7 +38,8 @@ public:
         "Your Lorewell hoard is linked.\nShards from newly watched episodes land here when you sync.";
     static constexpr int CODE_LENGTH = 6;
 
-    /// Talks to ShardLink::configured_base() through the platform's HTTP client.
+    /// Talks to the hall's shard service when the hall is set, else to ShardLink::configured_base(),
+    /// through the platform's HTTP client (HallClient::shard_base).
     explicit ShardLinkScreen(const Globals& globals);
     /// The same with another shard link (tests point it at their own service).
     ShardLinkScreen(const Globals& globals, ShardLink link);

@@ -151,7 +151,10 @@ int main(int argc, char** argv) {
         else if (a == "--limit") limits.push_back(value());
         else if (a == "--address-rate") address_rate = value();
         else if (a == "--quiet") s.log_requests = false;
-        else {
+        else if (a == "--help" || a == "-h") {
+            std::printf("%s", USAGE);
+            return 0;
+        } else {
             std::fprintf(stderr, "hall: unknown option %s\n%s", a.c_str(), USAGE);
             return 2;
         }

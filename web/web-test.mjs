@@ -6,7 +6,8 @@
 // failure).
 //
 //   node web-test.mjs --url http://127.0.0.1:PORT/ --page DIR [--desktop-probe LINE]
-//                     [--chromium PATH] [--shots DIR] [--only TEXT]
+//                     [--chromium PATH] [--shots DIR] [--shard-service URL] [--hall-service URL]
+//                     [--only TEXT]
 //
 // --only runs the checks whose name holds TEXT (while working on one of them).
 import fs from 'node:fs';
@@ -538,6 +539,68 @@ await check('the between-runs screens in the page: opened by clicks on the title
   const loaded = await waitLine(page, /^screens: keys /, 30000);
   expect(loaded === 'screens: keys jump=SPACE  \u00b7  W  \u00b7  UP  \u00b7  J slide=DOWN  \u00b7  S pause=ESCAPE  \u00b7  P', loaded);
   expect(pageErrors(page).length === 0, 'page errors: ' + pageErrors(page).join('; '));
+
+if (opt.hall_service) await check('the online hall in the page: a run the hall answers in riddles waits in page storage; the next goes to the real hall, is checked by replay and entered with the waiting one; the leaderboard shows the hall\'s board with the player\'s place, and a notice when the hall answers in riddles', () => inBrowser(async (b) => {
+  const hall = opt.hall_service, svc = opt.shard_service;
+  const printed = (page) => page.evaluate(() => (window.mkLines || []).filter((l) => /^(run|social) /.test(l)));
+  const saw = (page, pattern, timeout = 20000) => waitLine(page, pattern, timeout).catch(async (e) => {
+    throw new Error(`${e.message} waiting for ${pattern}; the page printed: ${(await printed(page)).join(' | ')}`);
+  });
+  const origin = await originPage(b);
+  // The profile's hall address, changed while no game page is open.
+  const pointAt = async (address) => {
+    const stored = await storedFiles(origin);
+    const save = stored['mirkhaven_save.json'] ? JSON.parse(stored['mirkhaven_save.json']) : { version: 2 };
+    save.hall_address = address;
+    await storeFiles(origin, { 'mirkhaven_save.json': JSON.stringify(save) });
+  };
+  const pending = async () => JSON.parse((await storedFiles(origin))['hall_pending.json'] || '[]');
+  // A seeded run left to the Morvath; what the page printed of it and of the hall.
+  const play = async (seed) => {
+    const page = await openPage(b);
+    await page.goto(base + `index.html?run=${seed}`);
+    const over = await saw(page, /^run over:/, 90000);
+    const sent = await saw(page, /^run hall: /, 30000);
+    await new Promise((r) => setTimeout(r, 500));  // stored at the frame's end
+    expect(pageErrors(page).length === 0, 'page errors: ' + pageErrors(page).join('; '));
+    await page.close();
+    return { dist: Number(/dist=(\d+)m/.exec(over)[1]), sent };
+  };
+
+  await pointAt(`${svc}/status404`);
+  const first = await play(7);
+  expect(first.sent === 'run hall: The hall answered in riddles. Your own board is shown.', first.sent);
+  expect((await pending()).length === 1, 'the run the hall missed is not waiting in page storage');
+
+  await pointAt(hall);
+  const second = await play(8);
+  expect(second.sent === 'run hall: entered', 'the hall did not enter the page\'s run: ' + second.sent);
+  await new Promise((r) => setTimeout(r, 3000));  // the waiting run follows the entered one
+  expect((await pending()).length === 0, 'the waiting run was not sent with the next');
+  const identity = JSON.parse((await storedFiles(origin))['hall.json'] || '{}');
+  const board = await (await fetch(`${hall}/api/hall/boards/distance?day=all&limit=10&player=${identity.player}`)).json();
+  const best = Math.max(first.dist, second.dist);
+  expect(board.ok && board.you && board.you.value === best && board.rows.length === 1,
+         `the hall's board after the page's runs (${first.dist} m, ${second.dist} m): ` + JSON.stringify(board));
+
+  const ranks = async (check) => {
+    const page = await openPage(b);
+    await page.goto(base + 'index.html?social=ranks');
+    await saw(page, /^social ready$/, 30000);
+    await check(page);
+    expect(pageErrors(page).length === 0, 'page errors: ' + pageErrors(page).join('; '));
+    await page.close();
+  };
+  await ranks(async (page) => {
+    const line = await saw(page, /^social hall: .*YOUR PLACE IN THE HALL/);
+    expect(line.includes(`YOUR PLACE IN THE HALL: #1 with ${best}m`) && line.includes('<- YOU'), line);
+    await frames(page, (await page.evaluate(() => window.mkStats.frames)) + 3);
+    await picture(page, 'hall-ranks');
+  });
+  await pointAt(`${svc}/notjson`);
+  await ranks(async (page) => {
+    await saw(page, /^social hall: THE HALL OF THE DEAD \| The hall answered in riddles\. Your own board is shown\.$/);
+  });
 }));
 
 await check('the warband hall, the leaderboard and the share card in the page: typed names, a pasted run code, the warband mirror, the share sheet', async () => {

@@ -189,7 +189,10 @@ std::string HallService::over_limit(const std::vector<std::pair<std::string, std
     }
     if (by_window.empty()) return {};
     auto c = db_.acquire();
-    pqxx::nontransaction n(*c);
+    pqxx::work n(*c);
+    // The windows are in an unlogged table, emptied by a crash anyway: their commits need
+    // not wait for the disk.
+    n.exec("SET LOCAL synchronous_commit = off");
     if (++hits_ % 1000 == 0) n.exec_prepared("rate_sweep");
     std::string passed;
     for (const auto& [seconds, keys] : by_window) {
@@ -203,6 +206,7 @@ std::string HallService::over_limit(const std::vector<std::pair<std::string, std
                 if (k == key && hits > s_.limits.at(name).count && passed.empty()) passed = name;
         }
     }
+    n.commit();
     return passed;
 }
 
@@ -366,21 +370,29 @@ Reply HallService::submit_run(const httplib::Request& req) {
 
     const mirk::ReplayStart& st = replay->start;
     const bool daily = st.mode == mirk::RunMode::Daily;
-    auto c = db_.acquire();
-    pqxx::work t(*c);
-    const std::int64_t player = t.exec_prepared1("player_upsert", *install, *name)[0].as<std::int64_t>();
     const pqxx::binarystring stored(replay_bytes);
-    const pqxx::result run =
-        t.exec_prepared("run_insert", player, uuid_of(st.uid), mirk::run_mode_name(st.mode), st.date, st.seed,
-                        outcome.distance_m, outcome.shards, outcome.end, std::int64_t(replay->frames.size()), *code, stored);
-    if (run.empty()) {
-        t.commit();
-        return ok({{"player", player}, {"entered", false}, {"note", "this run was already entered"}});
+    auto c = db_.acquire();
+    // Two submissions may meet on the same rank counts in opposite orders; the one the
+    // database turns back is simply tried again.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            pqxx::work t(*c);
+            const std::int64_t player = t.exec_prepared1("player_upsert", *install, *name)[0].as<std::int64_t>();
+            const pqxx::result run = t.exec_prepared("run_insert", player, uuid_of(st.uid), mirk::run_mode_name(st.mode),
+                                                     st.date, st.seed, outcome.distance_m, outcome.shards, outcome.end,
+                                                     std::int64_t(replay->frames.size()), *code, stored);
+            if (run.empty()) {
+                t.commit();
+                return ok({{"player", player}, {"entered", false}, {"note", "this run was already entered"}});
+            }
+            const std::int64_t run_id = run[0][0].as<std::int64_t>();
+            t.exec_prepared("bests_upsert", player, run_id, outcome.distance_m, outcome.shards, st.date, daily);
+            t.commit();
+            return ok({{"player", player}, {"run", run_id}, {"entered", true}});
+        } catch (const pqxx::transaction_rollback&) {
+            if (attempt == 3) throw;
+        }
     }
-    const std::int64_t run_id = run[0][0].as<std::int64_t>();
-    t.exec_prepared("bests_upsert", player, run_id, outcome.distance_m, outcome.shards, st.date, daily);
-    t.commit();
-    return ok({{"player", player}, {"run", run_id}, {"entered", true}});
 }
 
 Reply HallService::board(const httplib::Request& req, const std::string& which) {
@@ -442,6 +454,8 @@ void HallService::install(httplib::Server& server) {
     server.set_read_timeout(10, 0);
     server.set_write_timeout(10, 0);
     server.set_keep_alive_timeout(5);
+    server.set_keep_alive_max_count(1000);  // a client's connection is not closed under it every few requests
+    server.set_tcp_nodelay(true);  // small answers leave at once, not after the peer's delayed ACK
 
     auto send = [this](httplib::Response& res, const Reply& r, bool cors) {
         res.status = r.status;

@@ -11,6 +11,7 @@
 //   GET  /api/hall/ghosts?board=...&day=...&limit=N -> {"ok","ghosts"}
 //   GET  /api/hall/health                     -> {"ok","schema"}
 // Every answer is a JSON object with "ok"; a refusal has "error", a short reason.
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -107,7 +108,7 @@ private:
     };
     std::mutex buckets_m_;
     std::unordered_map<std::string, Bucket> buckets_;
-    std::uint64_t hits_ = 0;
+    std::atomic<std::uint64_t> hits_{0};
 };
 
 /// sha256 of `text` as lower-case hex.

@@ -61,8 +61,10 @@ FROM (SELECT player_id, value, achieved_at FROM hall.bests WHERE board = $1 AND 
 JOIN hall.players p ON p.id = t.player_id
 ORDER BY t.value DESC, t.achieved_at, t.player_id)";
 
+// 1 + the players at higher values (hall.best_counts, kept by a trigger on the bests).
 inline constexpr std::string_view SQL_BOARD_RANK = R"(
-SELECT v.value, 1 + (SELECT count(*) FROM hall.bests x WHERE x.board = $1 AND x.day = $2::date AND x.value > v.value)
+SELECT v.value, 1 + coalesce((SELECT sum(c.players) FROM hall.best_counts c
+                              WHERE c.board = $1 AND c.day = $2::date AND c.value > v.value), 0)
 FROM hall.bests v WHERE v.board = $1 AND v.day = $2::date AND v.player_id = $3)";
 
 inline constexpr std::string_view SQL_GHOSTS_TOP = R"(

@@ -19,6 +19,7 @@ httplib::Client client(const std::string& url) {
     httplib::Client c(url);
     c.set_connection_timeout(5, 0);
     c.set_read_timeout(60, 0);
+    c.set_tcp_nodelay(true);
     return c;
 }
 }  // namespace
@@ -58,16 +59,7 @@ std::string submission(const std::string& install, const std::string& name, cons
 }
 
 Recorded HallRunTest::recorded(const mirk::CairnelGame& g) const {
-    Recorded r;
-    r.replay = g.recorder.bytes();
-    r.run_code = mirk::run_code_of(g);
-    if (const auto& s = g.last_stats()) {
-        r.distance_m = s->score_m;
-        r.shards = s->shards;
-        r.end = s->hunt_won ? "hunt_won" : "caught";
-    }
-    r.date = g.recorder.start().date;
-    return r;
+    return Recorded{mirk::HallClient::run_of(g), g.recorder.start().date};
 }
 
 Recorded HallRunTest::play(std::int64_t seed, int frames, bool daily) {

@@ -12,6 +12,7 @@
 
 #include "hall_fixture.hpp"
 #include "scripts/game_autopilot.hpp"
+#include "scripts/hall_client.hpp"
 #include "scripts/run_replay.hpp"
 #include "scripts/game_fixture.hpp"
 
@@ -36,11 +37,7 @@ Answer post(const std::string& url, const std::string& path, const std::string& 
             const httplib::Headers& headers = {});
 
 /// A run the game played and recorded: what a submission sends.
-struct Recorded {
-    std::string replay;  ///< bytes
-    std::string run_code;
-    std::int64_t distance_m = 0, shards = 0;
-    std::string end;
+struct Recorded : mirk::HallRun {
     std::string date;
 };
 /// A submission's body for a recorded run.

@@ -205,6 +205,21 @@ TEST_F(HallRuns, RanksCountThoseAhead) {
     EXPECT_GT(rb, ra);
     // The all-time board holds them too; a daily board holds daily runs only.
     EXPECT_FALSE(get(url(), "/api/hall/boards/distance?player=" + std::to_string(pa)).body["you"].is_null());
+
+    // B's better run moves B past both: its old value no longer counts ahead of anyone.
+    const Recorded better = play(0, 60 * 60, true);
+    ASSERT_GT(better.distance_m, a.distance_m);
+    ASSERT_EQ(post(url(), "/api/hall/runs", submission(install_b, "Runner b", better)).status, 200);
+    const int ra2 = rank(pa), rb2 = rank(pb), rc2 = rank(pc);
+    EXPECT_LT(rb2, ra2);
+    EXPECT_EQ(ra2, rc2);
+    EXPECT_EQ(ra2, ra + (rb < ra ? 0 : 1));
+    // The counts behind the ranks hold every player once.
+    pqxx::connection db(hall_env().cluster->app_db());
+    pqxx::work t(db);
+    for (const char* board : {"1", "2"})
+        EXPECT_EQ(t.exec1(std::string("SELECT coalesce(sum(players), 0) FROM hall.best_counts WHERE board = ") + board)[0].as<long>(),
+                  t.exec1(std::string("SELECT count(*) FROM hall.bests WHERE board = ") + board)[0].as<long>());
 }
 
 TEST_F(HallRuns, ReplaysThatDoNotReachTheClaimAreRefusedWithTheReason) {
@@ -393,7 +408,7 @@ TEST(HallDatabase, TheServiceRoleMayOnlyReadAndWriteTheHallsRows) {
 TEST(HallDatabase, ASecondCopyFindsTheMigrationsApplied) {
     HallProcess again(*hall_env().cluster, {}, /*migrate=*/true);
     const Answer a = get(again.url(), "/api/hall/health");
-    EXPECT_EQ(a.body["schema"], 1);
+    EXPECT_EQ(a.body["schema"], 2);  // 001_hall, 002_rank_counts
 }
 
 // ------------------------------------------------------------------ bounded load

@@ -62,7 +62,7 @@ TEST(MainSmoke, TheBinaryStartsTheModeItIsAskedFor) {
         {{"--AUTOTEST", "--shot=1"}, 30, ""},  // no switch: the normal start
         {{"--dbg"}, 0, "DBG window.size=(960, 540)"},
         {{"--shot", "--dbg"}, 30, ""},         // the tour, cut short by the host
-        {{"--halloween", "--playtest"}, 0, "PLAYTEST DONE", true},
+        {{"--halloween", "--playtest"}, 30, "== MIRKHAVEN PLAYTEST ==", true},  // its whole run: ModesTest
         {{}, 30, "", true},
         {{"--autotest"}, 0, "-- ui pass: brand kit + screens + 3D showcase --", true},
     };

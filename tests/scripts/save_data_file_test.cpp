@@ -18,13 +18,14 @@ const std::vector<std::string> SAVE_KEYS = {
     "mercy_used", "colorblind", "frame_cap_30", "haptics", "muted", "brightness", "ragnarok_resets",
     "redeemed_codes", "codex_unlocked", "marks_found", "mark_fragments", "viking_name", "player_title",
     "last_cache_claim", "trial_skin", "trial_expiry", "last_winback", "achievements", "board_distance",
-    "board_shards", "ghost", "tutorial_seen", "fx_high", "version"};
+    "board_shards", "ghost", "tutorial_seen", "fx_high", "hall_address", "version"};
 
 /// Every field away from its default.
 void fill_every_field(SaveData& s) {
     s.bone_shards = 1234;
     s.spirit_stones = 7;
     s.linked_oskrel_id = "osk-42";
+    s.hall_address = "https://hall.example/";
     s.last_synced_shards = 900;
     s.best_distance_m = 5120;
     s.best_shards_run = 333;

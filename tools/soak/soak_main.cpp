@@ -12,10 +12,13 @@
 // --report-saves prints "saved ..." after each action that saved the profile, for
 // the kill soak, which kills this program at random moments and checks the
 // profile it left behind.
+#include <cxxabi.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <set>
+#include <typeinfo>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -319,6 +322,16 @@ Options parse(int argc, char** argv) {
 
 }  // namespace
 
+/// A screen's class name without its namespace ("StoreScreen").
+std::string screen_name(const mirk::OverlayScreen& screen) {
+    int status = 0;
+    char* nice = abi::__cxa_demangle(typeid(screen).name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && nice ? nice : typeid(screen).name();
+    std::free(nice);
+    const auto colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
 int main(int argc, char** argv) {
     const Options opt = parse(argc, argv);
     fs::path scratch;
@@ -355,11 +368,17 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
         std::string last = "start";
+        std::set<std::string> seen;  // the screens the monkey reached
         while (status == 0 && elapsed() < opt.seconds) {
             if (actions > 0) last = monkey.act();
             if (opt.trace) std::printf("%llu %s\n", (unsigned long long)actions, last.c_str());
             host.step(1);
             ++actions;
+            if (main->splash()) seen.insert("splash");
+            if (main->title()) seen.insert("title");
+            if (main->run()) seen.insert("run");
+            if (main->game_over()) seen.insert("game-over");
+            if (const mirk::OverlayScreen* o = main->overlay()) seen.insert(screen_name(*o));
             std::vector<std::string> problems = mirk::test::profile_problems(main->save_data());
             for (auto& p : file_problems(user)) problems.push_back(std::move(p));
             for (auto& line : watch.new_lines()) problems.push_back("standard error: " + line);
@@ -380,6 +399,9 @@ int main(int argc, char** argv) {
         frames = host.frames();
         std::printf("soak seed=%llu actions=%llu frames=%llu seconds=%.1f failures=%d\n", (unsigned long long)opt.seed,
                     (unsigned long long)actions, (unsigned long long)frames, elapsed(), status);
+        std::string screens;
+        for (const std::string& n : seen) screens += (screens.empty() ? "" : " ") + n;
+        std::printf("soak screens: %s\n", screens.c_str());
     }
     std::error_code ec;
     fs::remove(err_file, ec);

@@ -24,6 +24,8 @@
 #include "scripts/hird_provider.hpp"
 #include "scripts/leaderboard_screen.hpp"
 #include "scripts/globals.hpp"
+#include "scripts/hall_client.hpp"
+#include "scripts/hall_panel.hpp"
 #include "scripts/main.hpp"
 #include "scripts/obstacle.hpp"
 #include "scripts/pickup.hpp"
@@ -189,6 +191,14 @@ void SocialProbe::process(double) {
         refusal_ = board->refusal();
         if (!refusal_.empty()) app.print_line("social refused: " + refusal_);
     }
+    if (auto* board = dynamic_cast<LeaderboardScreen*>(screen_); board && board->hall_panel()) {
+        std::string shown;
+        for (const std::string& line : board->hall_panel()->lines()) shown += (shown.empty() ? "" : " | ") + line;
+        if (shown != hall_) {
+            hall_ = shown;
+            app.print_line("social hall: " + hall_);
+        }
+    }
     HirdProvider& hirds = *main_.globals().hirds;
     if (hirds.has_hird() != had_hird_) {
         had_hird_ = hirds.has_hird();
@@ -331,6 +341,11 @@ void RunWatch::on_ready() {
                        " keys=" + std::to_string(jump_keys_) + "/" + std::to_string(slide_keys_) +
                        " stumbles=" + std::to_string(game_->stumbles) +
                        " runs=" + std::to_string(main_.save_data().runs_completed));
+        // With the hall set, the run goes to it as the shell sends its own.
+        if (HallClient* hall = main_.globals().hall)
+            hall->submit(HallClient::run_of(*game_), main_.save_data().display_name(), [&app](bool ok, const std::string& error) {
+                app.print_line("run hall: " + (ok ? std::string("entered") : error));
+            });
     });
     game_->debug_start_with_seed(seed_);
 }

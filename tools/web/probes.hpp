@@ -12,7 +12,9 @@
 //    plays in real time, and prints "run start: seed=7 runs=N" and, at its
 //    end, "run over: seed=7 dist=123m jumps=4 slides=1 keys=6/3 stumbles=3
 //    runs=N+1": the runner's jumps and slides, and the presses of the jump and
-//    slide actions that reached the game.
+//    slide actions that reached the game. With the online hall set (the
+//    profile's hall_address), the run goes to it as the shell's runs do, and
+//    "run hall: entered" or "run hall: TEXT" (the failure's text) follows.
 //
 // And the page seen from the game: BridgeProbe prints what eval gives for a
 // few scripts ("bridge eval: 42|<empty>|<error>|same") and sets window.mkEcho,
@@ -129,7 +131,8 @@ private:
 /// A social screen over the game, in a layer above the run's, for the page test. `what` is
 /// "hall" (the warband hall: prints "social hird: NAME CODE" when a warband is founded or
 /// joined), "ranks" (the leaderboard: "social race: seed=N events=N" for a code that
-/// decodes, "social refused: TEXT" for any other) or "share" (a share card drawn by the
+/// decodes, "social refused: TEXT" for any other; with the online hall set, "social hall:
+/// LINE | LINE ..." whenever its panel's lines change) or "share" (a share card drawn by the
 /// page's WebGL, written and its text shared: "social card: PATH BYTES", then the share).
 /// Opened, like the LinkProbe's screen, once the shell stands on its title. Prints "social
 /// ready" once it is up and "social entry: TEXT" whenever a focused entry's text changes.
@@ -147,7 +150,7 @@ private:
     std::string what_;
     bool opened_ = false;
     plat::Node* screen_ = nullptr;
-    std::string entry_, refusal_;
+    std::string entry_, refusal_, hall_;
     bool had_hird_ = false;
 };
 

@@ -230,4 +230,39 @@ void main() {
 }
 )";
 
+// The layers are laid over one another as the blend would, premultiplied: each one's
+// colour plus what lies below times (1 - its alpha). Texture coordinates are affine in the
+// pixel's position: u = x m.x + m.z, v = y m.y + m.w. Without BENEATH the result is
+// blended over the frame, with it it is the whole pixel.
+const char* const VEIL_COMPOSITE_FRAGMENT = R"(
+precision highp float;
+uniform sampler2D u_beneath;
+uniform sampler2D u_tex0;
+uniform sampler2D u_tex1;
+uniform vec4 u_veil;      // premultiplied
+uniform float u_through;  // 1 - the veil's alpha
+uniform vec4 u_frame;     // the viewport's origin and 1 / its size, in pixels
+uniform vec4 u_map0;
+uniform vec4 u_map1;
+uniform vec4 u_color0;
+uniform vec4 u_color1;
+out vec4 frag_color;
+void main() {
+    vec2 p = gl_FragCoord.xy;
+    vec4 acc = u_veil;
+#if BENEATH
+    acc += texture(u_beneath, (p - u_frame.xy) * u_frame.zw) * u_through;
+#endif
+#if LAYERS > 0
+    vec4 s = texture(u_tex0, p * u_map0.xy + u_map0.zw) * u_color0;
+    acc = s + acc * (1.0 - s.a);
+#endif
+#if LAYERS > 1
+    s = texture(u_tex1, p * u_map1.xy + u_map1.zw) * u_color1;
+    acc = s + acc * (1.0 - s.a);
+#endif
+    frag_color = acc;
+}
+)";
+
 }  // namespace plat::gl

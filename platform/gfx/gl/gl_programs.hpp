@@ -38,5 +38,9 @@ extern const char* const SPRITE_LIT_FRAGMENT;  // texture × colour × the light
 extern const char* const SOLID_LIT_FRAGMENT;   // colour × the light
 extern const char* const LIGHT_FACTOR;         // mk_light_factor(), for shader rects in a lit layer
 extern const char* const LIGHT_FALLBACK;       // the light pass without normal maps
+/// A veil and up to two full-frame textures over it in one pass, with what lies beneath
+/// the veil read from a target (BENEATH 1). Needs "#define BENEATH b" and
+/// "#define LAYERS n" after the #version line.
+extern const char* const VEIL_COMPOSITE_FRAGMENT;
 
 }  // namespace plat::gl

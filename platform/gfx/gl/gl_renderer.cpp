@@ -1,5 +1,6 @@
 #include "platform/gfx/gl/gl_renderer.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -67,6 +68,13 @@ constexpr int LIGHT_UNIT = 6;                 // a lit layer's light target, bou
 // software rasteriser spends most of a lit frame on the light pass.
 constexpr int LIGHT_DOWNSCALE = 4;
 constexpr float LIGHT_HEIGHT = 0.3f;  // of the light's radius, above the picture plane
+// A full-frame fill at least VEIL_ALPHA opaque is a veil: it and the full-frame textures
+// right over it (an overlay's grain and vignette) are drawn in one pass. What lies beneath
+// it shows at (1 - alpha) of its strength: beneath an opaque veil nothing is drawn, and
+// beneath one of at least HALF_BENEATH_ALPHA (too dark for its detail to show) it is drawn
+// at half the resolution each way and scaled up, a quarter of the pixels.
+constexpr float VEIL_ALPHA = 0.88f;
+constexpr float HALF_BENEATH_ALPHA = 0.96f;
 
 Image white_image() {
     Image img(1, 1, 4);
@@ -81,6 +89,8 @@ struct GlRenderer::Impl {
     GlRendererOptions options;
     bool ok = false;
     gl::Program sprite, solid, sprite_lit, solid_lit, normal, light;
+    gl::Program veil_composite[2][3];  // [what lies beneath drawn][full-frame textures over the veil]
+    bool veil_tried[2][3] = {};
     GLuint vao = 0, vbo = 0, ibo = 0, shadow_tex = 0;
     Texture white{white_image()};
     Mesh mesh;
@@ -92,8 +102,9 @@ struct GlRenderer::Impl {
     std::vector<std::uint8_t> upload_buf;
     std::vector<Scissor> clip_stack;
     std::vector<const Texture*> atlases;
-    // The kept frame; a lit layer's normals and light, at a quarter of the resolution each way.
-    Target scene, normals, lightbuf;
+    // The kept frame; a lit layer's normals and light, at a quarter of the resolution each
+    // way; what lies beneath a veil, at half.
+    Target scene, normals, lightbuf, beneath;
     gl::View3DPass view3d;
     RenderStats stats;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
@@ -121,9 +132,12 @@ struct GlRenderer::Impl {
 
     ~Impl() {
         if (!ok) return;
-        for (Target* t : {&scene, &normals, &lightbuf}) release_target(*t);
+        for (Target* t : {&scene, &normals, &lightbuf, &beneath}) release_target(*t);
         for (auto* p : {&sprite, &solid, &sprite_lit, &solid_lit, &normal, &light})
             if (p->id) glDeleteProgram(p->id);
+        for (auto& row : veil_composite)
+            for (auto& p : row)
+                if (p.id) glDeleteProgram(p.id);
         glDeleteBuffers(1, &vbo);
         glDeleteBuffers(1, &ibo);
         glDeleteVertexArrays(1, &vao);
@@ -498,15 +512,24 @@ struct GlRenderer::Impl {
                drawn.bottom() >= frame.bottom() - SLACK;
     }
 
-    void draw_commands(const LayerRecording& layer, Color tint) {
+    // The layer's commands [first, end) (indices where no clip is pushed).
+    void draw_commands(const LayerRecording& layer, Color tint, std::size_t first = 0,
+                       std::size_t end = std::size_t(-1)) {
         const Canvas& cv = layer.canvas;
         clip_stack.clear();
         clip = viewport;
         state = {};
-        for (const DrawCmd& cmd : cv.commands()) {
+        const auto commands = cv.commands();
+        for (std::size_t i = first; i < std::min(end, commands.size()); ++i) {
+            const DrawCmd& cmd = commands[i];
             const Transform2D xf = layer.transform * cmd.xf;
-            tess.set_transform(xf, fit.scale);
             const Color c = cmd.color * tint;
+            // A fully transparent paint leaves the frame as it is (a finished fade): skipped.
+            // A shader rect may paint whatever its colour, and clips and 3D views are not paints.
+            if (c.a <= 0 && cmd.kind != DrawKind::Shader && cmd.kind != DrawKind::View3D &&
+                cmd.kind != DrawKind::ClipPush && cmd.kind != DrawKind::ClipPop)
+                continue;
+            tess.set_transform(xf, fit.scale);
             if (covers_frame(cmd, xf)) stats.fullscreen_passes += 1;
             switch (cmd.kind) {
                 case DrawKind::Rect:
@@ -879,12 +902,182 @@ struct GlRenderer::Impl {
         const Color cc = frame.clear_color;
         glClearColor(cc.r * cc.a, cc.g * cc.a, cc.b * cc.a, cc.a);
         glClear(GL_COLOR_BUFFER_BIT);
-        for (const LayerRecording* layer : frame.layers) {
-            if (layer->canvas.size() == 0) continue;
-            if (layer->lit && !layer->lights.empty()) draw_lit_layer(*layer, w, h);
-            else draw_commands(*layer, layer->tint);
+        const Veil veil = find_veil(frame);
+        const Place start{0, 0}, end{frame.layers.size(), 0};
+        if (veil.alpha <= 0) {
+            draw_layers(frame, start, end, w, h);
+        } else {
+            // Beneath an opaque veil nothing is drawn.
+            const Place at{veil.layer, veil.command};
+            const bool through = veil.alpha < 1 && (at.layer > 0 || at.command > 0);
+            const int over = textures_over_veil(frame, veil);
+            bool half = through && veil.alpha >= HALF_BENEATH_ALPHA;
+            const gl::Program* pass = half || over > 0 ? veil_program(half, over) : nullptr;
+            half = half && pass;
+            if (half) draw_beneath_veil(frame, at);
+            else if (through) draw_layers(frame, start, at, w, h);
+            if (pass) composite_veil(frame, veil, half, over, *pass);
+            draw_layers(frame, pass ? Place{at.layer, at.command + 1 + std::size_t(over)} : at, end, w, h);
         }
         glDisable(GL_SCISSOR_TEST);
+    }
+
+    // A command of the frame: its layer and its index there.
+    struct Place {
+        std::size_t layer = 0, command = 0;
+    };
+
+    // The frame's commands from `from` up to `to`, into the bound target of size w x h. A
+    // layer is cut only where no clip is pushed, and one cut inside is drawn without lights.
+    void draw_layers(const FrameRecording& frame, Place from, Place to, int w, int h) {
+        for (std::size_t i = from.layer; i < frame.layers.size() && i <= to.layer; ++i) {
+            const LayerRecording& layer = *frame.layers[i];
+            const std::size_t first = i == from.layer ? from.command : 0;
+            const std::size_t last = i == to.layer ? to.command : layer.canvas.size();
+            if (first >= last) continue;
+            if (first == 0 && last == layer.canvas.size() && layer.lit && !layer.lights.empty())
+                draw_lit_layer(layer, w, h);
+            else draw_commands(layer, layer.tint, first, last);
+        }
+    }
+
+    // The last veil of the frame: an unlit filled rect over the whole frame, outside any
+    // clip, in a layer drawn without lights, at least VEIL_ALPHA opaque (alpha 0: none).
+    struct Veil {
+        std::size_t layer = 0, command = 0;
+        float alpha = 0;
+        Color color;  // under the layer's tint
+    };
+
+    Veil find_veil(const FrameRecording& frame) {
+        Veil veil;
+        clip = viewport;
+        for (std::size_t i = 0; i < frame.layers.size(); ++i) {
+            const LayerRecording& layer = *frame.layers[i];
+            if (layer.lit && !layer.lights.empty()) continue;
+            int depth = 0;
+            const auto commands = layer.canvas.commands();
+            for (std::size_t k = 0; k < commands.size(); ++k) {
+                const DrawCmd& cmd = commands[k];
+                if (cmd.kind == DrawKind::ClipPush) ++depth;
+                else if (cmd.kind == DrawKind::ClipPop) depth = std::max(0, depth - 1);
+                if (depth > 0 || cmd.kind != DrawKind::Rect || !cmd.filled) continue;
+                const Color c = cmd.color * layer.tint;
+                if (c.a >= VEIL_ALPHA && covers_frame(cmd, layer.transform * cmd.xf))
+                    veil = {i, k, std::min(c.a, 1.0f), c.with_alpha(std::min(c.a, 1.0f))};
+            }
+        }
+        return veil;
+    }
+
+    // What lies beneath the veil, into a target of half the frame's size each way (the
+    // veil's composite scales it up).
+    void draw_beneath_veil(const FrameRecording& frame, Place veil) {
+        const ViewportFit full_fit = fit;
+        const Scissor full_viewport = viewport;
+        const GLuint full_fbo = target_fbo;
+        const int full_w = target_w, full_h = target_h;
+        const int hw = (viewport.w + 1) / 2, hh = (viewport.h + 1) / 2;
+        ensure_target(beneath, hw, hh, 1, GL_LINEAR);
+        fit.scale = full_fit.scale * 0.5f;
+        fit.offset = {};
+        fit.window_px = {float(hw), float(hh)};
+        viewport = {0, 0, hw, hh};
+        target_fbo = beneath.fbo;
+        target_w = hw;
+        target_h = hh;
+        count_scale = fit.scale;
+        glBindFramebuffer(GL_FRAMEBUFFER, beneath.fbo);
+        glViewport(0, 0, hw, hh);
+        apply_scissor(viewport);
+        const Color cc = frame.clear_color;
+        glClearColor(cc.r * cc.a, cc.g * cc.a, cc.b * cc.a, cc.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        draw_layers(frame, {0, 0}, veil, hw, hh);
+        fit = full_fit;
+        viewport = full_viewport;
+        target_fbo = full_fbo;
+        target_w = full_w;
+        target_h = full_h;
+        count_scale = fit.scale;
+        glBindFramebuffer(GL_FRAMEBUFFER, target_fbo);
+        glViewport(viewport.x, viewport.y, viewport.w, viewport.h);
+    }
+
+    // The veil's pass for what lies beneath it and the textures over it, built on first
+    // use (null when the driver refuses it: the veil is then drawn as it is).
+    const gl::Program* veil_program(bool beneath, int textures) {
+        gl::Program& p = veil_composite[beneath ? 1 : 0][textures];
+        bool& tried = veil_tried[beneath ? 1 : 0][textures];
+        if (!tried) {
+            tried = true;
+            const std::string fs = "#version 300 es\n#define BENEATH " + std::to_string(beneath ? 1 : 0) +
+                                   "\n#define LAYERS " + std::to_string(textures) + "\n" + gl::VEIL_COMPOSITE_FRAGMENT;
+            p = gl::build_program(gl::VERTEX_SHADER, fs, "built-in veil composite");
+        }
+        return p.id ? &p : nullptr;
+    }
+
+    // How many of the commands right after the veil (at most two) are textures over the
+    // whole frame, which its pass can take.
+    int textures_over_veil(const FrameRecording& frame, const Veil& veil) {
+        const LayerRecording& layer = *frame.layers[veil.layer];
+        const auto commands = layer.canvas.commands();
+        clip = viewport;
+        int n = 0;
+        for (std::size_t k = veil.command + 1; n < 2 && k < commands.size(); ++k, ++n) {
+            const DrawCmd& cmd = commands[k];
+            if (cmd.kind != DrawKind::Texture || !cmd.texture || !covers_frame(cmd, layer.transform * cmd.xf)) break;
+        }
+        return n;
+    }
+
+    // The veil and the `textures` full-frame textures drawn right after it (the grain and
+    // the vignette of an overlay's atmosphere) in one pass: blended over what the frame
+    // holds, or, with `beneath`, written over the whole frame with the half-size target
+    // scaled up at the share the veil lets through.
+    void composite_veil(const FrameRecording& frame, const Veil& veil, bool beneath, int textures,
+                        const gl::Program& p) {
+        const LayerRecording& layer = *frame.layers[veil.layer];
+        const auto commands = layer.canvas.commands();
+        glUseProgram(p.id);
+        set_common_uniforms(p);
+        auto premultiplied = [](Color c) { return Color{c.r * c.a, c.g * c.a, c.b * c.a, c.a}; };
+        const Color v = premultiplied(veil.color);
+        glUniform4f(p.loc("u_veil"), v.r, v.g, v.b, v.a);
+        if (beneath) {
+            glActiveTexture(GL_TEXTURE3);
+            glBindTexture(GL_TEXTURE_2D, this->beneath.tex[0]);
+            glUniform1i(p.loc("u_beneath"), 3);
+            glUniform1f(p.loc("u_through"), 1 - veil.alpha);
+            glUniform4f(p.loc("u_frame"), float(viewport.x), float(viewport.y), 1.0f / float(viewport.w),
+                        1.0f / float(viewport.h));
+        }
+        for (int i = 0; i < textures; ++i) {
+            const DrawCmd& cmd = commands[veil.command + 1 + std::size_t(i)];
+            // Texture coordinates as affine functions of the pixel's position (y up).
+            const Transform2D xf = layer.transform * cmd.xf;
+            const Vec2 a = xf.apply(cmd.rect.position), b = xf.apply(cmd.rect.end());
+            const float x0 = fit.offset.x + a.x * fit.scale, x1 = fit.offset.x + b.x * fit.scale;
+            const float y0 = float(target_h) - (fit.offset.y + a.y * fit.scale);
+            const float y1 = float(target_h) - (fit.offset.y + b.y * fit.scale);
+            const float mx = cmd.uv.size.x / (x1 - x0), my = cmd.uv.size.y / (y1 - y0);
+            prepare(*cmd.texture, false);
+            bind(1 + i, *cmd.texture, cmd.tile);
+            const std::string k = std::to_string(i);
+            glUniform1i(p.loc("u_tex" + k), 1 + i);
+            glUniform4f(p.loc("u_map" + k), mx, my, cmd.uv.position.x - x0 * mx, cmd.uv.position.y - y0 * my);
+            const Color c = premultiplied(cmd.color * layer.tint);
+            glUniform4f(p.loc("u_color" + k), c.r, c.g, c.b, c.a);
+        }
+        tess.set_transform({}, fit.scale);
+        tess.quad({{0, 0}, fit.logical}, {0, 0, 1, 1}, Color::white());
+        apply_scissor(viewport);
+        set_blending(!beneath);  // over what the frame holds, or the whole of the frame
+        upload_and_draw();
+        set_blending(true);
+        stats.fullscreen_passes += 1;
+        state = {};
     }
 
     std::optional<Image> read_back(GLuint fbo, int w, int h) {

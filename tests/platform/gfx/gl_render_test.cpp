@@ -330,3 +330,103 @@ TEST_F(GLRender, TexturesDrawOnlyWhereCovered) {
     }
     EXPECT_NEAR(st.pixels_blended, 2 * 36.0 * 36.0, 8.0);  // the 18-texel square with its margin, twice
 }
+
+namespace {
+
+// A scene with detail under an overlay: coloured blocks and a stretched checker, then
+// the overlay's veil (a full-frame fill of `veil_alpha`), a tiled grain and a stretched
+// vignette-like ring over the whole frame, and a button on top. With `unfolded` the
+// overlay lies in a clip that covers the frame, so each of its layers is drawn on its own:
+// the picture the folded overlay has to match.
+struct OverlayScene {
+    std::shared_ptr<Texture> checker, grain, ring;
+    OverlayScene() {
+        Image c(8, 8, 4), g(16, 16, 1), r(64, 64, 1);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                std::uint8_t* p = c.at(x, y);
+                p[0] = (x + y) % 2 ? 250 : 30; p[1] = std::uint8_t(30 * x); p[2] = std::uint8_t(30 * y); p[3] = 255;
+            }
+        for (int i = 0; i < 256; ++i) g.pixels[std::size_t(i)] = std::uint8_t((i * 97 + 31) % 256);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const float d = std::hypot(x / 64.0f - 0.5f, y / 64.0f - 0.5f) * 2;
+                *r.at(x, y) = std::uint8_t(255 * std::clamp((d - 0.5f) / 0.5f, 0.0f, 1.0f));
+            }
+        checker = Texture::from_image(std::move(c), {.filter = false});
+        grain = Texture::from_image(std::move(g), {.filter = false, .repeat = true});
+        ring = Texture::from_image(std::move(r), {.coverage = true});
+    }
+    void build(SceneTree& tree, Vec2 size, float veil_alpha, bool unfolded) {
+        tree.root().emplace_child<Painter>([=, this](Canvas& c) {
+            c.draw_rect({0, 0, size.x, size.y}, {0.1f, 0.3f, 0.6f});
+            c.draw_texture(*checker, {10, 10, size.x * 0.6f, size.y * 0.7f});
+            c.draw_circle(size * 0.7f, 20, {1, 0.9f, 0.2f});
+            if (unfolded) c.push_clip({0, 0, size.x, size.y});
+            c.draw_rect({0, 0, size.x, size.y}, {0.04f, 0.035f, 0.03f, veil_alpha});
+            c.draw_texture_tiled(*grain, {0, 0, size.x, size.y}, {1, 1, 1, 0.2f});
+            c.draw_texture(*ring, {0, 0, size.x, size.y}, {0, 0, 0, 0.9f});
+            if (unfolded) c.pop_clip();
+            c.draw_rect({size.x * 0.4f, size.y * 0.4f, 40, 16}, {0.76f, 0.07f, 0.12f});
+        });
+    }
+};
+
+}  // namespace
+
+// An overlay's veil, grain and vignette come out as when each is blended on its own (to
+// the blend's rounding), in one full-frame pass, at any device scale and with bars beside
+// a wide frame.
+TEST_F(GLRender, AVeilAndTheTexturesOverItAreOnePass) {
+    OverlayScene scene;
+    struct Case { const char* name; Vec2 logical; int w, h; };
+    const Case cases[] = {
+        {"veil_1x", {240, 135}, 240, 135},
+        {"veil_2x", {240, 135}, 480, 270},
+        {"veil_bars", {240, 135}, 400, 135},
+    };
+    for (const Case& k : cases) {
+        SceneTree folded_tree, unfolded_tree;
+        scene.build(folded_tree, k.logical, 0.9f, false);
+        scene.build(unfolded_tree, k.logical, 0.9f, true);
+        const Image want = shoot(unfolded_tree, k.logical, k.w, k.h, std::string(k.name) + "_unfolded");
+        const RenderStats before = renderer().stats();
+        const Image got = shoot(folded_tree, k.logical, k.w, k.h, k.name);
+        const RenderStats after = renderer().stats();
+        const Difference d = compare(got, want, 2.5 / 255);
+        EXPECT_EQ(d.far_pixels, 0u) << k.name << ": mean difference " << d.mean;
+        EXPECT_EQ(before.fullscreen_passes, 4u) << k.name;  // the ground, the veil, the grain, the ring
+        EXPECT_EQ(after.fullscreen_passes, 2u) << k.name;   // the ground, the overlay
+        EXPECT_LT(after.overdraw(), before.overdraw() - 1.5) << k.name;  // the ring's clear middle is not drawn unfolded
+    }
+}
+
+// Beneath an opaque veil nothing is drawn; a fully transparent fill (a finished fade) is
+// not drawn either; beneath a veil dark enough that its detail cannot show, what lies
+// beneath is drawn at a quarter of the pixels.
+TEST_F(GLRender, WhatAVeilHidesCostsLittleOrNothing) {
+    OverlayScene scene;
+    const Vec2 size{240, 135};
+    const double frame = 480.0 * 270;
+    struct Case { const char* name; float veil; double beneath_pixels; double tolerance; };
+    const Case cases[] = {
+        {"veil_opaque", 1.0f, 0, 1.5 / 255},
+        {"veil_dark", 0.97f, 0.25, 0.03},  // at most the 3 % let through off, at sharp edges
+        {"veil_light", 0.9f, 1, 2.5 / 255},      // drawn in full
+    };
+    for (const Case& k : cases) {
+        SceneTree tree, unfolded_tree;
+        scene.build(tree, size, k.veil, false);
+        scene.build(unfolded_tree, size, k.veil, true);
+        tree.root().emplace_child<Painter>([&](Canvas& c) { c.draw_rect({0, 0, size.x, size.y}, {1, 1, 1, 0}); });
+        const Image want = shoot(unfolded_tree, size, 480, 270, std::string(k.name) + "_unfolded");
+        const Image got = shoot(tree, size, 480, 270, k.name);
+        const RenderStats st = renderer().stats();
+        EXPECT_EQ(compare(got, want, k.tolerance).far_pixels, 0u) << k.name;
+        // Beneath: the ground, the checker's 144 x 94.5 and the circle; then the overlay
+        // and the button (the transparent fill adds nothing).
+        const double beneath = frame + 4 * 144 * 94.5 + 4 * 3.14159 * 20 * 20;
+        EXPECT_NEAR(st.pixels_blended + st.pixels_opaque, k.beneath_pixels * beneath + frame + 4 * 40 * 16, 0.02 * frame)
+            << k.name;
+    }
+}
