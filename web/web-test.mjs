@@ -539,6 +539,7 @@ await check('the between-runs screens in the page: opened by clicks on the title
   const loaded = await waitLine(page, /^screens: keys /, 30000);
   expect(loaded === 'screens: keys jump=SPACE  \u00b7  W  \u00b7  UP  \u00b7  J slide=DOWN  \u00b7  S pause=ESCAPE  \u00b7  P', loaded);
   expect(pageErrors(page).length === 0, 'page errors: ' + pageErrors(page).join('; '));
+}));
 
 if (opt.hall_service) await check('the online hall in the page: a run the hall answers in riddles waits in page storage; the next goes to the real hall, is checked by replay and entered with the waiting one; the leaderboard shows the hall\'s board with the player\'s place, and a notice when the hall answers in riddles', () => inBrowser(async (b) => {
   const hall = opt.hall_service, svc = opt.shard_service;
