@@ -11,6 +11,8 @@
 //   ?link=BASE                         the shard link screen talking to the service at BASE
 //   ?showcase=WALKER[&raven=RAVEN]     the 3D skin showcase at the store's size
 //   ?social=hall|ranks|share           the warband hall, the leaderboard or a share card
+//   ?shell=1[&catch=N]                 the whole shell watched: focus, the name rite, ads
+//                                      (and each run caught N frames into its play)
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -63,11 +65,19 @@ int main() {
         plat::run_page_host(std::move(options), [what = social[0]](plat::Platform& platform) {
             mirk::start_social_probe(platform, what);
         });
+    } else if (!plat::page_query("shell").empty()) {
+        plat::run_page_host(std::move(options), [frames = int(query_number("catch", 0))](plat::Platform& platform) {
+            mirk::start_shell_probe(platform, frames);
+        });
     } else if (!plat::page_query("probes").empty()) {
         plat::run_page_host(std::move(options), [](plat::Platform& platform) { mirk::start_page_probes(platform); });
     } else {
         plat::run_page_host(std::move(options), [](plat::Platform& platform) {
-            platform.tree.root().add_child(std::make_unique<mirk::Main>(platform));
+            auto* main = platform.tree.root().add_child(std::make_unique<mirk::Main>(platform));
+            // The page's console says which screen is up ("screen: title"), for its test.
+            main->screen_shown.connect(*main, [&platform](std::string_view s) {
+                platform.app.print_line("screen: " + std::string(s));
+            });
         });
     }
     return 0;

@@ -55,6 +55,7 @@ void AdProvider::show_rewarded_ad(const std::string& reward_id, Completion on_co
     // 2. A request made while a phone or page ad runs replaces the one before it.
     pending_id_ = reward_id;
     pending_ = std::move(on_complete);
+    remember_focus();
     // 3. The phone's ad network, the page's portal, or the card.
     if (plugin_) plugin_request();
     else if (portal_takes_request()) show_waiting();
@@ -101,6 +102,7 @@ void AdProvider::show_waiting() {
     auto* back = col->add_child(kit.make_button("BACK", Viking::IRON_LT));
     back->set_h_size_flags(plat::SIZE_SHRINK_CENTER);
     back->pressed.connect(*back, [this] { give_up_waiting(); });
+    back->grab_focus();  // keys and the gamepad reach it as a click does
 }
 
 void AdProvider::close_waiting() {
@@ -114,6 +116,20 @@ void AdProvider::give_up_waiting() {
     close_waiting();
     pending_id_.clear();
     pending_ = nullptr;
+    restore_focus();
+}
+
+void AdProvider::remember_focus() {
+    plat::Control* owner = g_.platform.gui ? g_.platform.gui->focus_owner() : nullptr;
+    if (waiting_ && waiting_->is_ancestor_of(owner)) return;  // a request replacing one that waits
+    focus_before_ = owner;
+    focus_life_ = owner ? owner->life() : std::weak_ptr<const void>();
+}
+
+void AdProvider::restore_focus() {
+    // The button that asked, if it is still there (a granted revive frees its screen).
+    if (focus_before_ && !focus_life_.expired()) focus_before_->grab_focus();
+    focus_before_ = nullptr;
 }
 
 // --- the phone's ad network ------------------------------------------------------------------
@@ -238,6 +254,7 @@ void AdProvider::grant() {
     close_card();
     ad_finished.emit(id);
     if (done) done(id);
+    restore_focus();
 }
 
 }  // namespace mirk

@@ -22,7 +22,7 @@
 #include "scripts/globals.hpp"
 #include "scripts/web_bridge.hpp"
 
-namespace plat { class Button; class CanvasLayer; class Label; }
+namespace plat { class Button; class CanvasLayer; class Control; class Label; }
 
 namespace mirk {
 
@@ -99,6 +99,9 @@ private:
     void close_waiting();
     void press_skip();
     void grant();
+    /// The card and the veil take the keys; the control that had them gets them back after.
+    void remember_focus();
+    void restore_focus();
 
     const Globals& g_;
     AdPlugin* plugin_ = nullptr;
@@ -116,6 +119,9 @@ private:
     bool skip_open_ = false;
     // waiting for the page's portal
     plat::CanvasLayer* waiting_ = nullptr;
+    // the control that had the keys before the ad
+    plat::Control* focus_before_ = nullptr;
+    std::weak_ptr<const void> focus_life_;
 };
 
 }  // namespace mirk

@@ -44,11 +44,13 @@ bool CairnelGame::paused() const { return g_.platform.tree.paused(); }
 void CairnelGame::pause_run() {
     g_.platform.tree.set_paused(true);
     pause_layer->visible = pause_veil_->visible = true;
+    hud->hold_messages(true);  // the pause text never stands over a banner or a note
 }
 
 void CairnelGame::resume_run() {
     g_.platform.tree.set_paused(false);
     pause_layer->visible = pause_veil_->visible = false;
+    hud->hold_messages(false);
 }
 
 void CairnelGame::build_pause_text() {

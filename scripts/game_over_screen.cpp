@@ -10,6 +10,7 @@
 #include "platform/ui/label.hpp"
 #include "platform/ui/rects.hpp"
 #include "platform/ui/scroll.hpp"
+#include "scripts/ad_provider.hpp"
 #include "scripts/daily_challenge.hpp"
 #include "scripts/game_types.hpp"
 #include "scripts/rune_divider.hpp"
@@ -56,17 +57,7 @@ void GameOverScreen::build() {
     add_child(kit.atmosphere(false));
 
     // A taller window centres the column; a short one lets it scroll.
-    auto* scroll = emplace_child<plat::Scroll>("Scroll");
-    scroll->set_anchors_preset(plat::Preset::FullRect);
-    scroll->set_offsets(0, 0, 0, 0);
-    scroll->mouse_filter = plat::MouseFilter::Pass;
-    margin_ = scroll->emplace_child<plat::Margin>("Margin");
-    margin_->set_margins(28, 14, 28, 14);
-    margin_->mouse_filter = plat::MouseFilter::Pass;
-    auto* col = margin_->emplace_child<plat::VBox>("Column");
-    col->set_separation(8);
-    col->set_alignment(plat::BoxAlign::Center);
-    col->mouse_filter = plat::MouseFilter::Pass;
+    plat::VBox* col = &Viking::scrolling_column(*this, {28, 14}, 8, &margin_);
 
     int n = 0;
     eyebrow_ = centred(*col, kit.eyebrow("The Morvath has you", 15));
@@ -136,7 +127,7 @@ void GameOverScreen::build() {
 
     notice_ = emplace_child<SaveNotice>(g_);
 
-    for (int i = 0; i < COLUMN_ELEMENTS; ++i) kit.entrance(*column_[i], 0.04 + 0.04 * i, 0.45);
+    for (int i = 0; i < COLUMN_ELEMENTS; ++i) entrance_[i] = kit.entrance(*column_[i], 0.04 + 0.04 * i, 0.45);
     kit.entrance(*deeds_, 0.04 + 0.04 * 6.5, 0.45);
 }
 
@@ -204,6 +195,9 @@ void GameOverScreen::show_run(std::int64_t score_m, std::int64_t best_m, std::in
 void GameOverScreen::pulse(plat::Control& target, std::shared_ptr<plat::Tween>& slot, float low, double half,
                            int times) {
     if (slot) slot->kill();
+    // The pulse takes the place of the element's entrance.
+    for (int i = 0; i < COLUMN_ELEMENTS; ++i)
+        if (column_[i] == &target && entrance_[i]) entrance_[i]->kill();
     target.modulate.a = 1.0f;
     slot = g_.platform.tree.create_tween(target);
     for (int i = 0; i < times; ++i) {
@@ -267,7 +261,8 @@ std::string GameOverScreen::death_card_text() const {
 }
 
 void GameOverScreen::input(const plat::InputEvent& e) {
-    if (visible && g_.platform.tree.input_map().matches(e, "pause")) e.handled = true;
+    // The stopped run beneath must not pause; an ad over the screen takes Escape as BACK.
+    if (visible && !(g_.ads && g_.ads->layer()) && g_.platform.tree.input_map().matches(e, "pause")) e.handled = true;
 }
 
 }  // namespace mirk

@@ -110,6 +110,7 @@ private:
     std::shared_ptr<plat::Tween> best_pulse_, retry_pulse_;
     const plat::Control* pulse_target_ = nullptr;
     plat::Control* column_[COLUMN_ELEMENTS] = {};
+    std::shared_ptr<plat::Tween> entrance_[COLUMN_ELEMENTS];
     plat::Label *eyebrow_ = nullptr, *title_ = nullptr, *death_ = nullptr, *stats_ = nullptr, *best_ = nullptr;
     plat::Label *taunt_ = nullptr, *deeds_ = nullptr, *share_note_ = nullptr;
     plat::Button *double_ = nullptr, *revive_ = nullptr, *restart_ = nullptr;

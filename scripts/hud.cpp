@@ -296,4 +296,10 @@ void CairnelHUD::process(double dt) {
     }
 }
 
+void CairnelHUD::hold_messages(bool held) {
+    messages_held_ = held;
+    banner_->visible = !held;
+    line_->visible = !held;
+}
+
 }  // namespace mirk

@@ -57,6 +57,10 @@ public:
     void set_touch_visible(bool v);
     /// True when the jump button is shown.
     bool touch_visible() const { return touch_visible_; }
+    /// Hides the banner and the message line while held (the pause text stands where they
+    /// do); their fades go on meanwhile, so a message whose time ran out stays gone.
+    void hold_messages(bool held);
+    bool messages_held() const { return messages_held_; }
     void show() { visible = true; }
     void hide() { visible = false; }
 
@@ -126,6 +130,7 @@ private:
     bool line_whisper_ = false;
     bool salt_visible_ = false;
     bool touch_visible_ = false;
+    bool messages_held_ = false;
     std::vector<std::string> banner_log_, note_log_, whisper_log_;
 
     bool colorblind_applied_ = false;

@@ -16,16 +16,7 @@ namespace mirk {
 void LinksScreen::build() {
     Viking& kit = g_.viking;
     add_child(Viking::overlay_bg(0.96f));
-    auto* scroll = emplace_child<plat::Scroll>("Scroll");
-    scroll->place(plat::Preset::FullRect);
-    scroll->mouse_filter = plat::MouseFilter::Pass;
-    auto* margin = scroll->emplace_child<plat::Margin>("Margin");
-    margin->set_margins(28, 18, 28, 18);
-    margin->mouse_filter = plat::MouseFilter::Pass;
-    auto* col = margin->emplace_child<plat::VBox>("Column");
-    col->set_separation(10);
-    col->set_alignment(plat::BoxAlign::Center);
-    col->mouse_filter = plat::MouseFilter::Pass;
+    plat::VBox* col = &Viking::scrolling_column(*this, {28, 18}, 10);
     auto centred = [col](auto c) {
         c->set_h_size_flags(plat::SIZE_SHRINK_CENTER);
         return col->add_child(std::move(c));

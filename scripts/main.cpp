@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/core/scene_tree.hpp"
 #include "platform/gfx/renderer.hpp"
@@ -60,7 +61,20 @@ double Main::bench_run_seconds() {
     return s;
 }
 
+namespace {
+
+bool env_on(const char* name) {
+    const char* v = std::getenv(name);
+    return v && std::string_view(v) == "1";
+}
+
+}  // namespace
+
 Main::Main(plat::Platform& platform, AdPlugin* ad_plugin) : Node("Main"), platform_(platform) {
+    // Start-up figures (bench_shell): when the title takes presses, and the same with the
+    // splash's timeline left out.
+    trace_startup_ = env_on("MK_TRACE_STARTUP");
+    skip_splash_ = env_on("MK_SKIP_SPLASH");
     // The unattended modes change and save the profile and the services' files: they play on
     // scratch copies, so the player's own progress and settings never change.
     if (mode_of(platform.app.user_args()) != Mode::Normal)
@@ -129,11 +143,15 @@ void Main::process(double) {
         splash_pending_ = false;
         // A driver that brought its own run before the first frame (the page's probes)
         // keeps the window to itself.
-        if (!platform_.tree.first_node_in_group(CairnelGame::GROUP)) {
-            if (bench_) _do_start_run(false);
-            else {
+        if (!platform_.tree.first_node_in_group(CairnelGame::GROUP) && !platform_.tree.first_node_in_group(DRIVER_GROUP)) {
+            if (bench_) {
+                _do_start_run(false);
+            } else if (skip_splash_) {
+                _on_splash_finished();
+            } else {
                 splash_ = _fit_screen(std::make_unique<SplashScreen>(*globals_));
                 splash_->finished.connect(*this, [this] { _on_splash_finished(); });
+                screen_shown.emit("splash");
             }
         }
     }

@@ -123,6 +123,10 @@ public:
     static constexpr const char* REVIVE_AD = "revive";
     static constexpr const char* DOUBLE_AD = "double_shards";
     static constexpr const char* MERCY_AD = "mercy";
+    /// A driver in this group before Main's first frame (a test page's probes) keeps the
+    /// window to itself: no splash, no title, no run of the shell's own. A run controller
+    /// already in the tree counts the same.
+    static constexpr const char* DRIVER_GROUP = "shell_driver";
     /// The play-test: seeds of the perfect and the sloppy player, frames per run, miss rate.
     static constexpr std::int64_t PLAYTEST_PERFECT_SEEDS[] = {7, 42, 99, 1234, 5555};
     static constexpr std::int64_t PLAYTEST_SLOPPY_SEEDS[] = {99, 1234};
@@ -170,6 +174,9 @@ public:
     bool fading() const { return fading_; }
     /// The layer holding the shell's screens.
     plat::CanvasLayer& screens_layer() const { return *screens_layer_; }
+    /// Raised when a main state is put up: "splash", "title", "run", "game over" (the web
+    /// page prints it for its test and for anyone watching the console).
+    plat::Signal<std::string_view> screen_shown;
 
     /// Seconds of a scripted run asked for by MK_BENCH_RUN (0: none). Such a run plays on a
     /// scratch profile with a scripted player, uncapped, and prints its frame times.
@@ -251,12 +258,18 @@ private:
     void _track_fitted(plat::CanvasItem* item, std::function<void(plat::Rect2)> place);
     void _on_splash_finished();
     void _wire_title();
+    /// The title hidden, the last run freed, a new controller held and heard (not started);
+    /// `race` is the ghost it races ({}: none).
+    void _new_run(bool daily, const nlohmann::json& race);
     /// Frees the run now (its clean-up of pause and time scale cannot touch a later run).
     void _free_run();
     void _free_game_over(GameOverScreen& screen);
     /// A new overlay from a factory of the screens table (nothing when the build has none).
     void _open(ShellScreens::Make make);
     bool _back_pressed_on_top();
+    /// After a dialog closes: the title brought up to date, keys and the gamepad going on
+    /// from its play button.
+    void _dialog_closed();
 
     // --- the unattended modes (main_autotest.cpp, main_playtest.cpp) ------------------------
 public:
@@ -323,6 +336,8 @@ private:
     std::function<void()> after_fade_;  ///< a run's end that arrived during a fade
     bool first_fade_ = true;            ///< the splash's fade runs the first-launch checks
     bool splash_pending_ = false;       ///< placed on the first frame (see process)
+    bool skip_splash_ = false;          ///< MK_SKIP_SPLASH=1: the first frame fades to the title
+    bool trace_startup_ = false;        ///< MK_TRACE_STARTUP=1: says when the title takes presses
     plat::FrameWaiter frames_;          ///< where an unattended mode waits for frames
     plat::FrameTask mode_task_;         ///< the unattended mode's sequence
     bool mode_pending_ = false;         ///< started on the first frame (see process)

@@ -6,6 +6,7 @@
 
 #include "platform/os/platform.hpp"
 #include "platform/ui/button.hpp"
+#include "scripts/title_screen.hpp"
 #include "platform/ui/containers.hpp"
 #include "platform/ui/label.hpp"
 #include "platform/ui/line_edit.hpp"
@@ -57,6 +58,12 @@ std::string typed_name(std::string_view raw) {
 }
 
 }  // namespace
+
+void Main::_dialog_closed() {
+    if (!title_ || !title_->visible) return;
+    title_->refresh();  // a new name, the winback's shards
+    title_->play_button().grab_focus();
+}
 
 void Main::_first_launch_checks() {
     if (save_data_->viking_name.empty()) _name_rite();
@@ -111,6 +118,7 @@ void Main::_name_rite() {
         dark_audio_->play_charm();
         if (name_rite_) name_rite_->queue_free();
         name_rite_ = nullptr;
+        _dialog_closed();
         _winback_check();
     };
     accept->pressed.connect(*accept, take);
@@ -123,6 +131,7 @@ void Main::_winback_check() {
     if (!save_data_->winback_status().available) return;
     // Paid and saved before anything is shown: closing the program now loses nothing.
     const OpResult claim = save_data_->claim_winback();
+    if (title_) title_->refresh();
     Viking& kit = *viking_;
     Dialog d = make_dialog("Winback");
     plat::VBox& col = *d.column;
@@ -137,6 +146,7 @@ void Main::_winback_check() {
         dark_audio_->play_click();
         if (winback_) winback_->queue_free();
         winback_ = nullptr;
+        _dialog_closed();
     });
     ok->grab_focus();
     // Not a fitted element: its anchors hold it to the window's four edges.
@@ -173,6 +183,7 @@ void Main::_show_links() {
     back->pressed.connect(*back, [this] {
         if (links_) links_->queue_free();
         links_ = nullptr;
+        _dialog_closed();
     });
     back->grab_focus();
     links_ = _fit_screen(std::move(d.root));

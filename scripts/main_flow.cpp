@@ -2,9 +2,11 @@
 // started behind the fade, the game-over screen and its actions, and the
 // overlay slot.
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/core/scene_tree.hpp"
 #include "platform/core/tween.hpp"
+#include "platform/os/clock.hpp"
 #include "platform/os/platform.hpp"
 #include "platform/ui/gui.hpp"
 #include "platform/ui/button.hpp"
@@ -97,6 +99,12 @@ void Main::_do_show_title() {
     title_->visible = true;
     title_->refresh();
     title_->play_button().grab_focus();
+    if (trace_startup_) {
+        // Presses reach the title from this frame on (the fade lets input through).
+        trace_startup_ = false;
+        std::fprintf(stderr, "startup: title interactive after %.1f ms\n", plat::ms_since_process_start());
+    }
+    screen_shown.emit("title");
 }
 
 void Main::_wire_title() {
@@ -140,15 +148,11 @@ void Main::_start_ghost_race(const nlohmann::json& ghost) {
 }
 
 void Main::_do_start_run(bool hunt, const nlohmann::json& ghost) {
-    if (title_) title_->visible = false;
-    in_daily_ = false;
-    race_ = hunt ? nlohmann::json::object() : ghost;
-    _free_run();
-    game_ = emplace_child<CairnelGame>(*globals_);
-    game_->run_ended.connect(*this, [this](const RunStats& s) { _on_run_ended(s); });
+    _new_run(false, hunt ? nlohmann::json::object() : ghost);
     if (bench_) game_->debug_start_with_seed(ScriptedRun::SEED);
     else if (hunt) game_->start_hunt();
     else game_->start_run(race_);
+    screen_shown.emit("run");
 }
 
 void Main::_connect_hall() {
@@ -160,13 +164,18 @@ void Main::_connect_hall() {
 }
 
 void Main::_do_start_daily() {
+    _new_run(true, nlohmann::json::object());
+    game_->start_daily();
+    screen_shown.emit("run");
+}
+
+void Main::_new_run(bool daily, const nlohmann::json& race) {
     if (title_) title_->visible = false;
-    in_daily_ = true;
-    race_ = nlohmann::json::object();
+    in_daily_ = daily;
+    race_ = race;
     _free_run();
     game_ = emplace_child<CairnelGame>(*globals_);
     game_->run_ended.connect(*this, [this](const RunStats& s) { _on_run_ended(s); });
-    game_->start_daily();
 }
 
 void Main::_free_run() {
@@ -213,6 +222,7 @@ void Main::_do_show_game_over(const RunStats& stats) {
         });
     });
     screen->share_pressed.connect(*this, [this, screen, stats] { _share_run(stats, *screen); });
+    screen_shown.emit("game over");
 }
 
 void Main::_free_game_over(GameOverScreen& screen) {
@@ -338,6 +348,7 @@ bool Main::_back_pressed_on_top() {
             dialog->queue_free();
             if (dialog == links_) links_ = nullptr;
             else winback_ = nullptr;
+            _dialog_closed();
             return true;
         }
     }

@@ -14,11 +14,11 @@ SaveNotice::SaveNotice(const Globals& g) : PanelContainer("SaveNotice"), g_(g) {
     s.set_margins(14, 8);
     set_style(s);
     mouse_filter = plat::MouseFilter::Ignore;
-    place(plat::Preset::CenterBottom, {0, 0}, {0, 14});
+    place(plat::Preset::CenterBottom, {0, 0}, {0, 10});
     set_grow(plat::Grow::Both, plat::Grow::Begin);
     label_ = add_child(g.viking.body_label("", 14, Viking::INK));
     label_->set_autowrap(true);
-    label_->set_custom_minimum_size({560, 0});
+    label_->set_custom_minimum_size({820, 0});  // one line in a 960-wide window, under the screen's last row
     visible = false;
     refresh();
 }

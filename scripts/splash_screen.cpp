@@ -16,7 +16,11 @@ namespace mirk {
 
 namespace {
 
-double ramp(double t, double start, double length) { return std::clamp((t - start) / length, 0.0, 1.0); }
+// A clock summed from frame times is a hair short of the moment it reaches: compare with
+// this much slack, so 204 frames of 1/60 s count as 3.4 s.
+constexpr double SLACK = 1e-9;
+
+double ramp(double t, double start, double length) { return std::clamp((t - start + SLACK) / length, 0.0, 1.0); }
 
 plat::Control* fill(plat::Control* c) {
     c->set_anchors_preset(plat::Preset::FullRect);
@@ -78,14 +82,14 @@ void SplashScreen::process(double dt) {
     if (finished_) return;
     t_ += dt;
     apply();
-    if (t_ >= DURATION) {
+    if (t_ + SLACK >= DURATION) {
         finished_ = true;
         finished.emit();
     }
 }
 
 void SplashScreen::apply() {
-    if (!boom_ && t_ >= BOOM_AT) {
+    if (!boom_ && t_ + SLACK >= BOOM_AT) {
         boom_ = true;
         g_.dark_audio.play_boom();
     }
@@ -97,7 +101,7 @@ void SplashScreen::apply() {
     const double p = 0.5 + 0.5 * std::sin(2.2 * t_);
     glow_->modulate.a = float(m * (0.55 + 0.2 * p));
     eyebrow_->modulate.a = float(ramp(t_, 1.15, 0.7));
-    if (!thud_ && t_ >= THUD_AT) {
+    if (!thud_ && t_ + SLACK >= THUD_AT) {
         thud_ = true;
         g_.dark_audio.play_thud();
     }
@@ -108,7 +112,7 @@ void SplashScreen::apply() {
 
 void SplashScreen::input(const plat::InputEvent& e) {
     using T = plat::InputEvent::Type;
-    if (finished_ || t_ < SKIP_GRACE) return;
+    if (finished_ || t_ + SLACK < SKIP_GRACE) return;
     const bool press = (e.type == T::MouseButton && e.pressed) || e.type == T::TouchDown ||
                        (e.type == T::Key && e.pressed && !e.echo) || (e.type == T::PadButton && e.pressed);
     if (!press) return;

@@ -1,6 +1,8 @@
 #include "scripts/title_screen.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/core/scene_tree.hpp"
 #include "platform/gfx/particles.hpp"
@@ -49,24 +51,79 @@ T* centred(plat::VBox& col, std::unique_ptr<T> c) {
 
 }  // namespace
 
-// The aurora over the whole screen, on the title's own clock.
+// The aurora over the whole screen, on the title's own clock, with the colour wash laid in
+// the same pass (a full-window blend less for a software rasteriser). The curtains' hems
+// and rays depend on x and time only: they are worked out here once a frame, one value per
+// column, instead of by the shader for every pixel of the column.
 class TitleScreen::Sky : public plat::Control {
 public:
+    static constexpr int COLUMNS = 960;
+
     explicit Sky(const Globals& g) : Control("Sky") {
         mouse_filter = plat::MouseFilter::Ignore;
-        if (auto path = g.platform.files.find_package(SKY_SHADER)) material.shader = plat::Shader::load(path->string());
+        // The packaged aurora, with its columns read from the texture (line numbers in a
+        // compile error stay the file's).
+        if (auto text = g.platform.files.read_package(SKY_SHADER))
+            material.shader = plat::Shader::from_source("#define AURORA_COLUMNS 1\n#line 1\n" + *text, SKY_SHADER);
         else std::fprintf(stderr, "mirkhaven: sky shader %s not found; the title's sky is drawn flat\n", SKY_SHADER);
         material.set_param("blood", 0.0f);
         material.set_param("time", 0.0f);
+        material.set_param("wash", WASH);
+        columns_ = plat::Texture::from_image(plat::Image(COLUMNS, 2, 4), {.filter = true, .repeat = false});
+        material.set_param("columns_tex", columns_);
     }
     plat::ShaderMaterial material;
+
+    /// The sky at clock `t`: the shader's hem_wander and rays_of for every column.
+    void update(float t) {
+        material.set_param("time", t);
+        struct Curtain { float amp, freq, speed, seed; };
+        static constexpr Curtain CURTAINS[3] = {{12, 0.0062f, 0.33f, 0}, {16, 0.0047f, -0.24f, 2.7f},
+                                                {10, 0.0093f, 0.46f, 5.1f}};
+        plat::Image& img = columns_->edit_image();
+        const float w = size().x > 0 ? size().x : 960.0f;
+        for (int i = 0; i < COLUMNS; ++i) {
+            const float x = (float(i) + 0.5f) * w / float(COLUMNS);
+            std::uint8_t* wander = img.at(i, 0);
+            std::uint8_t* rays = img.at(i, 1);
+            for (int k = 0; k < 3; ++k) {
+                const Curtain& c = CURTAINS[k];
+                const float hem = c.amp * std::sin(x * c.freq + t * c.speed + c.seed) +
+                                  0.55f * c.amp * std::sin(x * c.freq * 2.3f - t * c.speed * 1.4f + c.seed * 2.0f) +
+                                  26.0f * (noise1(x * 0.006f + c.seed + t * 0.07f) - 0.5f);
+                const float r = noise1(x * 0.045f + c.seed * 7.0f + t * 0.3f);
+                const float ray = 0.3f + 1.1f * r * r + 0.25f * noise1(x * 0.011f - t * 0.12f + c.seed * 3.0f);
+                wander[k] = unit_byte(0.5f + hem / 128.0f);
+                rays[k] = unit_byte(ray / 2.0f);
+            }
+            wander[3] = rays[3] = 255;
+        }
+    }
 
 protected:
     void paint(plat::Canvas& c) override {
         const plat::Rect2 r{{}, size()};
         if (material.shader && !material.shader->failed) c.draw_shader_rect(material, r, FLAT_SKY);
-        else c.draw_rect(r, FLAT_SKY);
+        else c.draw_rect(r, FLAT_SKY.lerp(WASH.with_alpha(1), WASH.a));
     }
+
+private:
+    // The shader's hash11 and noise1.
+    static float fract(float x) { return x - std::floor(x); }
+    static float hash11(float p) {
+        p = fract(p * 0.1031f);
+        p *= p + 33.33f;
+        p *= p + p;
+        return fract(p);
+    }
+    static float noise1(float x) {
+        const float i = std::floor(x), f = x - i;
+        const float a = hash11(i), b = hash11(i + 1.0f);
+        return a + (b - a) * (f * f * (3.0f - 2.0f * f));
+    }
+    static std::uint8_t unit_byte(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+    plat::TextureRef columns_;
 };
 
 TitleScreen::TitleScreen(const Globals& g, const ShellScreens& screens)
@@ -86,8 +143,7 @@ void TitleScreen::build() {
 
     // Backdrop, bottom first; none of it takes input.
     sky_ = static_cast<Sky*>(fill(emplace_child<Sky>(g_)));
-    sky_->material.set_param("intensity", save.fx_high ? 1.3f : 0.9f);
-    fill(emplace_child<plat::ColorRect>(WASH, "Wash"));
+    sky_->material.set_param("intensity", save.fx_high ? 1.3f : 0.9f);  // the wash is laid with it
 
     embers_ = emplace_child<plat::Particles2D>("Embers");
     const float w = size().x > 0 ? size().x : g_.platform.display.visible_size().x;
@@ -128,17 +184,8 @@ void TitleScreen::build() {
     }
 
     // The column, scrolling vertically when the window is too short.
-    scroll_ = emplace_child<plat::Scroll>("Scroll");
-    scroll_->set_anchors_preset(plat::Preset::FullRect);
-    scroll_->set_offsets(0, 0, 0, 0);
-    scroll_->mouse_filter = plat::MouseFilter::Pass;
-    margin_ = scroll_->emplace_child<plat::Margin>("Margin");
-    margin_->set_margins(28, 18, 28, 18);
-    margin_->mouse_filter = plat::MouseFilter::Pass;
-    auto* col = margin_->emplace_child<plat::VBox>("Column");
-    col->set_separation(12);
-    col->set_alignment(plat::BoxAlign::Center);
-    col->mouse_filter = plat::MouseFilter::Pass;
+    plat::VBox* col = &Viking::scrolling_column(*this, {28, 18}, 12, &margin_);
+    scroll_ = static_cast<plat::Scroll*>(margin_->parent());
 
     int n = 0;
     // 0 the mark plate
@@ -358,7 +405,7 @@ void TitleScreen::process(double dt) {
     if (!built_) return;
     t_ += dt;
     const float t = float(t_);
-    sky_->material.set_param("time", t);
+    sky_->update(t);
     // The plate breathes about its centre.
     plate_->pivot = plate_->size() * 0.5f;
     const float breath = 0.97f + 0.03f * std::sin(BREATH * t);

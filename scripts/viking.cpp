@@ -7,6 +7,8 @@
 #include "platform/core/scene_tree.hpp"
 #include "platform/os/files.hpp"
 #include "platform/os/platform.hpp"
+#include "platform/ui/containers.hpp"
+#include "platform/ui/scroll.hpp"
 #include "scripts/rune_divider.hpp"
 #include "scripts/save_data.hpp"
 #include "scripts/web_bridge.hpp"
@@ -306,10 +308,26 @@ std::unique_ptr<plat::Control> Viking::atmosphere(bool with_top_glow) {
     return root;
 }
 
-void Viking::entrance(plat::CanvasItem& item, double delay, double dur) {
+plat::VBox& Viking::scrolling_column(plat::Control& parent, plat::Vec2 margins, float separation, plat::Margin** margin) {
+    auto* scroll = parent.emplace_child<plat::Scroll>("Scroll");
+    scroll->place(plat::Preset::FullRect);
+    scroll->mouse_filter = plat::MouseFilter::Pass;
+    auto* m = scroll->emplace_child<plat::Margin>("Margin");
+    m->set_margins(margins.x, margins.y, margins.x, margins.y);
+    m->mouse_filter = plat::MouseFilter::Pass;
+    auto* col = m->emplace_child<plat::VBox>("Column");
+    col->set_separation(separation);
+    col->set_alignment(plat::BoxAlign::Center);
+    col->mouse_filter = plat::MouseFilter::Pass;
+    if (margin) *margin = m;
+    return *col;
+}
+
+std::shared_ptr<plat::Tween> Viking::entrance(plat::CanvasItem& item, double delay, double dur) {
     item.modulate.a = 0;
     auto t = platform_.tree.create_tween(item);
     t->property(&item.modulate.a, 1.0f, dur).trans(plat::Trans::Cubic).ease(plat::Ease::Out).delay(delay);
+    return t;
 }
 
 // --- generated textures ------------------------------------------------------------------------

@@ -22,7 +22,7 @@
 #include "platform/ui/label.hpp"
 #include "platform/ui/rects.hpp"
 
-namespace plat { struct Platform; class Tween; }
+namespace plat { struct Platform; class Tween; class VBox; class Margin; }
 
 namespace mirk {
 
@@ -107,8 +107,14 @@ public:
     static std::unique_ptr<plat::ColorRect> overlay_bg(float alpha = 0.88f);
     /// Grain, the optional top glow and the vignette over the whole parent, letting input through.
     std::unique_ptr<plat::Control> atmosphere(bool with_top_glow = true);
-    /// Opacity 0 at once, then to 1 after `delay` over `dur` seconds (cubic ease-out).
-    void entrance(plat::CanvasItem& item, double delay = 0.0, double dur = 0.45);
+    /// A screen's centred column in an area filling `parent` that scrolls vertically when the
+    /// window is too short: margins left and right `margins.x`, top and bottom `margins.y`.
+    /// Children go into the column; `margin` (when given) receives the margin container.
+    static plat::VBox& scrolling_column(plat::Control& parent, plat::Vec2 margins, float separation,
+                                        plat::Margin** margin = nullptr);
+    /// Opacity 0 at once, then to 1 after `delay` over `dur` seconds (cubic ease-out). The
+    /// tween is given back, so a later animation of the opacity can stop it first.
+    std::shared_ptr<plat::Tween> entrance(plat::CanvasItem& item, double delay = 0.0, double dur = 0.45);
 
     /// Upper case of ASCII and Latin-1 letters; other characters pass unchanged.
     static std::string upper(std::string_view text);

@@ -4,6 +4,14 @@
 //   intensity  glow strength (1.0 with rich effects, 0.7 without)
 //   blood      0..1, turns the lights and the sky toward the blood moon's red
 //   time       the background's own clock in seconds (it stops with the run's pause)
+//   wash       the result mixed toward wash.rgb by wash.a (the title's colour wash,
+//              drawn in the same pass; unset, nothing changes)
+//   columns_tex  compiled with AURORA_COLUMNS defined (the title's full-window sky):
+//              each curtain's hem wander and rays, which depend on x and time only,
+//              come from this texture (one texel per column of the rect; row 0: the
+//              three hems' wander as 0.5 + px / 128, row 1: the three rays / 2),
+//              filled by the game once a frame, instead of being worked out again for
+//              every pixel of the column
 // The renderer's prelude gives v_uv (0..1, top-left origin), v_color and
 // u_rect_size (the rect in logical pixels; its bottom edge is the frame's
 // y = 230, so heights are measured up from there). The rect's colour is the
@@ -12,6 +20,10 @@
 uniform float intensity;
 uniform float blood;
 uniform float time;
+uniform vec4 wash;
+#ifdef AURORA_COLUMNS
+uniform sampler2D columns_tex;
+#endif
 
 // Cheap arithmetic hashes (no sin, no integers): llvmpipe runs this on the CPU.
 float hash11(float p) {
@@ -33,16 +45,24 @@ float noise1(float x) {
     return mix(hash11(i), hash11(i + 1.0), f * f * (3.0 - 2.0 * f));
 }
 
-// One curtain: its hem wanders around `hem` px above the rect's bottom.
-float curtain(vec2 p, float hem, float amp, float freq, float speed, float seed) {
-    float edge = hem + amp * sin(p.x * freq + time * speed + seed)
-               + 0.55 * amp * sin(p.x * freq * 2.3 - time * speed * 1.4 + seed * 2.0)
-               + 26.0 * (noise1(p.x * 0.006 + seed + time * 0.07) - 0.5);
-    float h = p.y - edge;
+// The wander of a curtain's hem (px) and its rays, along x (TitleScreen's sky works out the
+// same on the processor, once per column).
+float hem_wander(float x, float amp, float freq, float speed, float seed) {
+    return amp * sin(x * freq + time * speed + seed)
+         + 0.55 * amp * sin(x * freq * 2.3 - time * speed * 1.4 + seed * 2.0)
+         + 26.0 * (noise1(x * 0.006 + seed + time * 0.07) - 0.5);
+}
+
+float rays_of(float x, float seed) {
+    float rays = noise1(x * 0.045 + seed * 7.0 + time * 0.3);
+    return 0.3 + 1.1 * rays * rays + 0.25 * noise1(x * 0.011 - time * 0.12 + seed * 3.0);
+}
+
+// One curtain whose hem stands `edge` px above the rect's bottom.
+float curtain(float y, float edge, float rays) {
+    float h = y - edge;
     float lower = smoothstep(-10.0, 5.0, h);
     float upper = exp(-max(h, 0.0) / 62.0);
-    float rays = noise1(p.x * 0.045 + seed * 7.0 + time * 0.3);
-    rays = 0.3 + 1.1 * rays * rays + 0.25 * noise1(p.x * 0.011 - time * 0.12 + seed * 3.0);
     return lower * upper * rays;
 }
 
@@ -61,9 +81,17 @@ void main() {
     star *= 0.55 + 0.45 * sin(time * (1.5 + 3.0 * s) + s * 50.0);
     sky += vec3(0.85, 0.88, 1.0) * star * 0.7 * (1.0 - 0.4 * blood);
 
-    float a1 = curtain(p, 48.0, 12.0, 0.0062, 0.33, 0.0);
-    float a2 = curtain(p, 86.0, 16.0, 0.0047, -0.24, 2.7) * 0.75;
-    float a3 = curtain(p, 124.0, 10.0, 0.0093, 0.46, 5.1) * 0.5;
+#ifdef AURORA_COLUMNS
+    vec3 wander = (texture(columns_tex, vec2(v_uv.x, 0.25)).rgb - 0.5) * 128.0;
+    vec3 rays = texture(columns_tex, vec2(v_uv.x, 0.75)).rgb * 2.0;
+#else
+    vec3 wander = vec3(hem_wander(p.x, 12.0, 0.0062, 0.33, 0.0), hem_wander(p.x, 16.0, 0.0047, -0.24, 2.7),
+                       hem_wander(p.x, 10.0, 0.0093, 0.46, 5.1));
+    vec3 rays = vec3(rays_of(p.x, 0.0), rays_of(p.x, 2.7), rays_of(p.x, 5.1));
+#endif
+    float a1 = curtain(p.y, 48.0 + wander.x, rays.x);
+    float a2 = curtain(p.y, 86.0 + wander.y, rays.y) * 0.75;
+    float a3 = curtain(p.y, 124.0 + wander.z, rays.z) * 0.5;
 
     vec3 green = vec3(0.16, 0.95, 0.58);
     vec3 teal = vec3(0.12, 0.7, 0.85);
@@ -75,5 +103,6 @@ void main() {
     aurora = mix(aurora, red * total, blood);
 
     vec3 col = sky + aurora * 0.75 * intensity;
+    col = mix(col, wash.rgb, wash.a);
     frag_color = vec4(col, v_color.a);
 }

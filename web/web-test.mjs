@@ -1,5 +1,6 @@
-// The web build in Debian's Chromium: the page draws, the keyboard plays a
-// seeded run, the player's files live in page storage and come back after a
+// The web build in Debian's Chromium: the page draws, the keys lead from the
+// splash and the title into a run and the catch to the game-over screen, the
+// keyboard plays a seeded run, the player's files live in page storage and come back after a
 // reload, bad page storage and a page without WebGL2 are met with a clear
 // message, and a seeded run played in the page ends exactly as the desktop's.
 // Prints the page's figures, then "N passed, N failed" (exit status 1 on any
@@ -7,9 +8,6 @@
 //
 //   node web-test.mjs --url http://127.0.0.1:PORT/ --page DIR [--desktop-probe LINE]
 //                     [--chromium PATH] [--shots DIR] [--shard-service URL] [--hall-service URL]
-//                     [--only TEXT]
-//
-// --only runs the checks whose name holds TEXT (while working on one of them).
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -71,6 +69,12 @@ async function frames(page, n, timeout = 30000) {
   await page.waitForFunction((k) => window.mkStats && window.mkStats.frames >= k, { timeout }, n);
 }
 
+/// `n` frames more than the page has drawn so far.
+async function moreFrames(page, n, timeout = 30000) {
+  const now = await page.evaluate(() => (window.mkStats ? window.mkStats.frames : 0));
+  await frames(page, now + n, timeout);
+}
+
 async function picture(page, name) {
   const png = await page.screenshot({ type: 'png' });
   if (opt.shots) fs.writeFileSync(path.join(opt.shots, name + '.png'), png);
@@ -128,7 +132,8 @@ async function originPage(b) {
 const results = [];
 const figures = {};
 async function check(name, fn) {
-  if (opt.only && !name.includes(opt.only)) return;
+  // MK_WEB_ONLY=pattern runs only the checks whose name matches (while developing one).
+  if (process.env.MK_WEB_ONLY && !new RegExp(process.env.MK_WEB_ONLY).test(name)) return;
   const t0 = Date.now();
   try {
     await fn();
@@ -345,6 +350,181 @@ await check('the keyboard plays a seeded run; the profile is saved in page stora
   await page.waitForFunction(() => (window.mkLines || []).some((l) => /^run start:/.test(l)), { timeout: 30000 });
   const again = await waitLine(page, /^run start:/, 1000);
   expect(/runs=1$/.test(again), 'after a reload the profile did not come back: ' + again);
+  expect(pageErrors(page).length === 0, 'page errors: ' + pageErrors(page).join('; '));
+}));
+
+await check('the keys lead from the splash through the name rite and the title into a run, and the catch to the game-over screen', () => inBrowser(async (b) => {
+  const page = await openPage(b);
+  await page.goto(base + 'index.html');
+  await waitLine(page, /^screen: splash$/, 30000);
+  await moreFrames(page, 40);  // past the splash's grace, when a key skips it
+  await page.keyboard.press('Enter');
+  await waitLine(page, /^screen: title$/, 10000);
+  await moreFrames(page, 40);
+  const rite = pictureFigures(await picture(page, 'name-rite'));
+  expect(rite.mean > 4 && rite.varied > 0.02, `the name rite looks blank (mean ${rite.mean.toFixed(1)}, varied ${rite.varied.toFixed(3)})`);
+  await page.keyboard.press('Enter');  // "I AM ...": the accept button has the focus
+  await moreFrames(page, 10);
+  await page.keyboard.press('Enter');  // then the title's play button
+  await waitLine(page, /^screen: run$/, 10000);
+  const over = await waitLine(page, /^screen: game over$/, 90000);  // left to the Morvath
+  expect(over, 'no game-over screen');
+  await moreFrames(page, 90);
+  const shot = pictureFigures(await picture(page, 'game-over'));
+  expect(shot.mean > 4 && shot.varied > 0.02, `the game-over screen looks blank (mean ${shot.mean.toFixed(1)}, varied ${shot.varied.toFixed(3)})`);
+  await page.keyboard.press('Enter');  // RUN AGAIN has the focus by now
+  await page.waitForFunction(() => (window.mkLines || []).filter((l) => l === 'screen: run').length === 2, { timeout: 10000 });
+  await new Promise((r) => setTimeout(r, 500));
+  const stored = await storedFiles(page);
+  let save = null;
+  try { save = JSON.parse(stored['mirkhaven_save.json']); } catch (e) {}
+  expect(save && typeof save.viking_name === 'string' && save.viking_name.length > 0 && save.runs_completed >= 1,
+         'the named runner and the run are not in page storage');
+  expect(pageErrors(page).length === 0, 'page errors: ' + pageErrors(page).join('; '));
+}));
+
+await check('the shell in the page: a typed and a pasted name, the ad portal paying a revive, a silent portal left by Escape, a declining one turning into the card, the links dialog opening its address', () => inBrowser(async (b) => {
+  // The page's ad portal and window.open, as a host page would offer them, with what they saw.
+  const page = await openPage(b, { before: () => {
+    window.mkAds = { calls: [], answer: true };
+    window.MorvathAds = {
+      gameReady() { window.mkAds.calls.push('ready'); },
+      portal() { window.mkAds.calls.push('portal'); return 'test portal'; },
+      showRewarded(cb) {
+        const a = window.mkAds.answer;
+        window.mkAds.calls.push('show:' + (typeof cb));
+        if (a !== 'never') setTimeout(() => cb(a), 300);
+      },
+    };
+    window.mkOpened = [];
+    window.open = (url) => { window.mkOpened.push(url); return {}; };
+  } });
+  const count = () => page.evaluate(() => (window.mkLines || []).length);
+  // The first line matching `pattern` printed at index `from` or later.
+  const after = (from, pattern, timeout = 10000) => page.waitForFunction(
+    (k, p) => (window.mkLines || []).slice(k).find((l) => new RegExp(p).test(l)), { timeout }, from, pattern.source)
+    .then((h) => h.jsonValue())
+    .catch(async (e) => {
+      const lines = await page.evaluate((k) => (window.mkLines || []).slice(k), from);
+      throw new Error(`${e.message} waiting for ${pattern}; the page printed: ${lines.join(' | ')}`);
+    });
+  const focusNow = () => page.evaluate(() => {
+    const l = (window.mkLines || []).filter((x) => x.startsWith('shell focus: '));
+    return l.length ? l[l.length - 1].slice('shell focus: '.length) : '';
+  });
+  // Walks the focus with `key` until it stands on a control whose text matches.
+  const focusTo = async (pattern, key = 'Tab') => {
+    for (let i = 0; i < 30; ++i) {
+      if (pattern.test(await focusNow())) return;
+      await page.keyboard.press(key);
+      await moreFrames(page, 3);
+    }
+    throw new Error(`the keys never reached ${pattern}; the focus is on "${await focusNow()}"`);
+  };
+  const paste = (text) => page.evaluate((t) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', t);
+    document.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true }));
+  }, text);
+
+  await page.goto(base + 'index.html?shell=1&catch=150');
+  await waitLine(page, /^screen: splash$/, 30000);
+  await moreFrames(page, 40);
+  await page.keyboard.press('Enter');
+  await waitLine(page, /^screen: title$/, 10000);
+  // The name rite: a name typed, then replaced by a pasted one (blanks and the line end dropped).
+  await waitLine(page, /^shell focus: I AM /, 5000);
+  await focusTo(/^OwnName$/);
+  let n = await count();
+  // Typed on a Nordic keyboard: its Å key, then s and a.
+  await page.evaluate(() => {
+    for (const type of ['keydown', 'keyup']) window.dispatchEvent(new KeyboardEvent(type, { key: 'Å', code: 'BracketLeft', bubbles: true }));
+  });
+  await page.keyboard.type('sa');
+  await after(n, /^shell entry: Åsa$/);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyA');
+  await page.keyboard.up('Control');
+  await paste('  Ragnhild the Grim\n');
+  await after(n, /^shell entry: +Ragnhild the Grim *$/);
+  await moreFrames(page, 5);
+  await picture(page, 'shell-name-rite');
+  n = await count();
+  await page.keyboard.press('Enter');
+  await after(n, /^shell name: Ragnhild the Grim$/);
+  await after(n, /^shell focus: ENTER THE MOUND$/);
+
+  // A run, caught by the probe; on the game-over screen the keys go up to the revive.
+  n = await count();
+  await page.keyboard.press('Enter');
+  await after(n, /^screen: run$/);
+  await after(n, /^screen: game over$/, 30000);
+  await after(n, /^shell focus: RUN AGAIN$/, 5000);
+  await focusTo(/^CHEAT DEATH: OPT-IN AD$/, 'ArrowUp');
+  // A portal that never answers: the wait says so and Escape leaves it; nothing is paid.
+  await page.evaluate(() => { window.mkAds.answer = 'never'; });
+  n = await count();
+  await page.keyboard.press('Enter');
+  await after(n, /^shell ad: waiting$/);
+  await moreFrames(page, 20);
+  await picture(page, 'shell-ad-waiting');
+  await page.keyboard.press('Escape');
+  await after(n, /^shell ad: none$/);
+  await moreFrames(page, 10);
+  expect(!(await page.evaluate((k) => (window.mkLines || []).slice(k).some((l) => l.startsWith('shell granted')), n)),
+         'a portal that never answered paid a reward');
+  // The portal pays: the revive is granted without a card, and the run goes on until the next catch.
+  await page.evaluate(() => { window.mkAds.answer = true; });
+  await focusTo(/^CHEAT DEATH: OPT-IN AD$/, 'ArrowUp');
+  n = await count();
+  await page.keyboard.press('Enter');
+  await after(n, /^shell granted: revive$/);
+  await after(n, /^screen: game over$/, 30000);
+  expect(!(await page.evaluate((k) => (window.mkLines || []).slice(k).includes('shell ad: card'), n)),
+         'the simulated card opened although the portal paid');
+  // A portal that declines turns into the simulated card; its skip opens after 5 s and pays.
+  await after(n, /^shell focus: RUN AGAIN$/, 5000);
+  await focusTo(/^DOUBLE SHARDS: OPT-IN AD$/, 'ArrowUp');
+  await page.evaluate(() => { window.mkAds.answer = false; });
+  n = await count();
+  await page.keyboard.press('Enter');
+  await after(n, /^shell ad: card$/);
+  await moreFrames(page, 30);
+  await picture(page, 'shell-ad-card');
+  await after(n, /^shell focus: SKIP  >>$/, 9000);
+  await page.keyboard.press('Enter');
+  await after(n, /^shell granted: double_shards$/);
+  const calls = await page.evaluate(() => window.mkAds.calls);
+  expect(calls[0] === 'ready' && calls.filter((c) => c === 'ready').length === 1 && calls.includes('show:function'),
+         'the portal saw: ' + JSON.stringify(calls));
+
+  // Back to the title, and the links dialog from MORE: a link opens its address, Escape closes it.
+  await focusTo(/^TITLE$/);
+  n = await count();
+  await page.keyboard.press('Enter');
+  await after(n, /^screen: title$/);
+  await after(n, /^shell focus: CONTINUE THE FLIGHT$/);
+  await focusTo(/^MORE/);
+  await page.keyboard.press('Enter');
+  await focusTo(/^FOLLOW THE SKELKIN$/);
+  n = await count();
+  await page.keyboard.press('Enter');
+  await after(n, /^shell focus: BACK$/);
+  await focusTo(/^THE LOREWELL$/);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.mkOpened.length === 1, { timeout: 5000 });
+  expect(/^https?:\/\//.test(await page.evaluate(() => window.mkOpened[0])), 'opened: ' + await page.evaluate(() => window.mkOpened[0]));
+  await moreFrames(page, 5);
+  await picture(page, 'shell-links');
+  n = await count();
+  await page.keyboard.press('Escape');
+  await after(n, /^shell focus: CONTINUE THE FLIGHT$/);
+
+  await new Promise((r) => setTimeout(r, 500));
+  const stored = await storedFiles(page);
+  let save = null;
+  try { save = JSON.parse(stored['mirkhaven_save.json']); } catch (e) {}
+  expect(save && save.viking_name === 'Ragnhild the Grim', 'the pasted name is not in page storage: ' + (save && save.viking_name));
   expect(pageErrors(page).length === 0, 'page errors: ' + pageErrors(page).join('; '));
 }));
 

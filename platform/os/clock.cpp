@@ -3,7 +3,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <iterator>
+#include <string>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <unistd.h>
+#endif
 
 namespace plat {
 
@@ -117,6 +124,27 @@ void ManualClock::advance(double seconds) {
     unix_ += static_cast<std::int64_t>(whole);
     frac_ -= whole;
     if (seconds > 0) elapsed_ += seconds;  // accumulated, so many small steps do not drift
+}
+
+double ms_since_process_start() {
+    static const auto first_use = std::chrono::steady_clock::now();
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::size_t close = text.rfind(')');
+    timespec now{};
+    if (close != std::string::npos && clock_gettime(CLOCK_BOOTTIME, &now) == 0) {
+        // Field 22 (starttime, clock ticks after boot); fields after the name start at 3.
+        std::size_t pos = close + 2;
+        for (int field = 3; field < 22 && pos != std::string::npos; ++field) pos = text.find(' ', pos) + 1;
+        if (pos != std::string::npos && pos != 0) {
+            double start_s = std::strtod(text.c_str() + pos, nullptr) / double(sysconf(_SC_CLK_TCK));
+            double now_s = double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+            if (now_s >= start_s) return (now_s - start_s) * 1000.0;
+        }
+    }
+#endif
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first_use).count();
 }
 
 }  // namespace plat

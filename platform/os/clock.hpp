@@ -71,4 +71,8 @@ private:
     double elapsed_ = 0;  ///< seconds the ticks have counted
 };
 
+/// Milliseconds since the process started (on Linux from /proc, elsewhere since the first
+/// call): the start-up figures of the hosts and the game.
+double ms_since_process_start();
+
 }  // namespace plat

@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_host.hpp"
 
+#include "platform/os/clock.hpp"
+
 #include <SDL.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -17,6 +19,7 @@
 #include "platform/gfx/font.hpp"
 #include "platform/gfx/frame_recording.hpp"
 #include "platform/gfx/gl/gl_renderer.hpp"
+#include "platform/os/clock.hpp"
 #include "platform/os/files.hpp"
 #include "platform/os/http.hpp"
 #include "platform/ui/gui.hpp"
@@ -112,26 +115,6 @@ private:
     bool sleeps_ = true;
     std::chrono::steady_clock::time_point deadline_;
 };
-
-// Milliseconds since the process started (Linux: from /proc, else since first use).
-double ms_since_process_start() {
-    static const auto first_use = std::chrono::steady_clock::now();
-    std::ifstream stat("/proc/self/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::size_t close = text.rfind(')');
-    timespec now{};
-    if (close != std::string::npos && clock_gettime(CLOCK_BOOTTIME, &now) == 0) {
-        // Field 22 (starttime, clock ticks after boot); fields after the name start at 3.
-        std::size_t pos = close + 2;
-        for (int field = 3; field < 22 && pos != std::string::npos; ++field) pos = text.find(' ', pos) + 1;
-        if (pos != std::string::npos && pos != 0) {
-            double start_s = std::strtod(text.c_str() + pos, nullptr) / double(sysconf(_SC_CLK_TCK));
-            double now_s = double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-            if (now_s >= start_s) return (now_s - start_s) * 1000.0;
-        }
-    }
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first_use).count();
-}
 
 long env_long(const char* name, long fallback) {
     const char* v = std::getenv(name);

@@ -402,3 +402,27 @@ TEST(MainFlow, AFailedSaveIsShownOnTheTitleUntilASaveSucceeds) {
 
 }  // namespace
 }  // namespace mirk::test
+
+namespace mirk::test {
+namespace {
+
+// Keys alone: Enter accepts the drawn name (the accept button has the focus), the title
+// shows the new name at once, and Enter again presses its play button.
+TEST(MainFlow, EnterAloneNamesTheRunnerAndStartsTheRun) {
+    Play p(60, "", {}, nullptr, false);
+    p.to_title(false);
+    ASSERT_NE(p.main().name_rite(), nullptr);
+    p.tap_key(plat::Key::Return);
+    EXPECT_EQ(p.main().name_rite(), nullptr);
+    const std::string name = p.main().save_data().viking_name;
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(p.main().title()->profile_line().text().rfind(Viking::upper(name), 0), 0u)
+        << p.main().title()->profile_line().text();
+    p.step();
+    p.tap_key(plat::Key::Return);
+    p.settle();
+    EXPECT_NE(p.main().run(), nullptr);
+}
+
+}  // namespace
+}  // namespace mirk::test

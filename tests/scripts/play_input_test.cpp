@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ui/button.hpp"
+#include "platform/ui/label.hpp"
 #include "play_fixture.hpp"
 
 namespace mirk::test {
@@ -285,6 +286,33 @@ TEST(PlayPause, AResumingPressWhoseReleaseWasLostIsNotWaitedFor) {
     p.key(Key::Space, false);  // and its release lets go as any would
     p.step();
     EXPECT_GE(p.runner().vy, -500.0);
+}
+
+}  // namespace
+}  // namespace mirk::test
+
+namespace mirk::test {
+namespace {
+
+// The pause text stands in the middle of the window, where the banner and the message line
+// are drawn: while paused they are hidden, and they come back with the run.
+TEST(PlayPause, ThePauseTextNeverStandsOverABannerOrANote) {
+    Play p;
+    p.step(5);
+    CairnelHUD& hud = *p.run().hud;
+    hud.flash("THE CHARM HOLDS");
+    hud.note("RAVEN: STONE AHEAD");
+    p.step();
+    ASSERT_GT(hud.banner_opacity(), 0.0f);
+    p.tap_key(plat::Key::P);
+    ASSERT_TRUE(p.run().paused());
+    EXPECT_FALSE(hud.banner_label().is_visible_in_tree());
+    EXPECT_FALSE(hud.line_label().is_visible_in_tree());
+    p.key(plat::Key::P);
+    p.step();
+    ASSERT_FALSE(p.run().paused());
+    EXPECT_TRUE(hud.banner_label().is_visible_in_tree());
+    EXPECT_TRUE(hud.line_label().is_visible_in_tree());
 }
 
 }  // namespace

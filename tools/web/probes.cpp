@@ -15,6 +15,7 @@
 #include "platform/ui/gui.hpp"
 #include "platform/ui/label.hpp"
 #include "platform/ui/line_edit.hpp"
+#include "scripts/ad_provider.hpp"
 #include "platform/ui/rects.hpp"
 #include "platform/ui/viewport_3d.hpp"
 #include "scripts/dark_audio.hpp"
@@ -44,7 +45,9 @@ namespace mirk {
 
 // ------------------------------------------------------------------ BridgeProbe
 
-BridgeProbe::BridgeProbe(plat::Platform& platform) : Node("BridgeProbe"), platform_(platform) {}
+BridgeProbe::BridgeProbe(plat::Platform& platform) : Node("BridgeProbe"), platform_(platform) {
+    add_to_group(Main::DRIVER_GROUP);  // the page's probes keep the window to themselves
+}
 
 void BridgeProbe::on_ready() {
     plat::WebHost* web = platform_.web;
@@ -357,6 +360,57 @@ void RunWatch::input(const plat::InputEvent& e) {
     slide_keys_ += map.is_pressed(e, "slide");
 }
 
+// ------------------------------------------------------------------ ShellProbe
+
+ShellProbe::ShellProbe(Main& main, int catch_frames) : Node("ShellProbe"), main_(main), catch_frames_(catch_frames) {}
+
+void ShellProbe::on_ready() {
+    plat::AppControl& app = main_.globals().platform.app;
+    main_.screen_shown.connect(*this, [&app](std::string_view s) { app.print_line("screen: " + std::string(s)); });
+    main_.ads().ad_finished.connect(*this, [&app](const std::string& id) { app.print_line("shell granted: " + id); });
+}
+
+void ShellProbe::process(double) {
+    plat::AppControl& app = main_.globals().platform.app;
+    if (plat::Gui* gui = main_.globals().platform.gui) {
+        const plat::Control* owner = gui->focus_owner();
+        const auto* button = dynamic_cast<const plat::Button*>(owner);
+        const std::string text = !owner ? std::string() : button ? button->text() : owner->name();
+        if (owner != focus_ || text != focus_text_) {
+            focus_ = owner;
+            focus_text_ = text;
+            if (owner) app.print_line("shell focus: " + text);
+        }
+    }
+    if (plat::Control* rite = main_.name_rite()) {
+        if (auto* e = dynamic_cast<plat::LineEdit*>(rite->find_child("OwnName")); e && e->text() != entry_) {
+            entry_ = e->text();
+            app.print_line("shell entry: " + entry_);
+        }
+    }
+    if (main_.save_data().viking_name != name_) {
+        name_ = main_.save_data().viking_name;
+        app.print_line("shell name: " + name_);
+    }
+    const AdProvider& ads = main_.ads();
+    const char* ad = ads.card_open() ? "card" : ads.waiting_for_page() ? "waiting" : "none";
+    if (ad != ad_) {
+        ad_ = ad;
+        app.print_line(std::string("shell ad: ") + ad);
+    }
+    // The catch: counted over the frames the run plays (not under a fade, a game-over screen
+    // or the pause), once for each stretch of play.
+    CairnelGame* run = main_.run();
+    if (catch_frames_ <= 0 || !run) return;
+    if (main_.game_over()) caught_ = false;
+    if (caught_ || main_.game_over() || main_.fading() || run->paused() || run->catching()) return;
+    if (++played_ >= catch_frames_) {
+        played_ = 0;
+        caught_ = true;
+        run->game_over();
+    }
+}
+
 // ------------------------------------------------------------------ roots
 
 namespace {
@@ -379,6 +433,11 @@ void start_link_probe(plat::Platform& platform, std::string base) {
 void start_social_probe(plat::Platform& platform, std::string what) {
     Main& main = add_main(platform);
     platform.tree.root().emplace_child<SocialProbe>(main, std::move(what));
+}
+
+void start_shell_probe(plat::Platform& platform, int catch_frames) {
+    Main& main = add_main(platform);
+    platform.tree.root().emplace_child<ShellProbe>(main, catch_frames);
 }
 
 void start_showcase_probe(plat::Platform& platform, std::string walker, std::string raven) {

@@ -28,6 +28,7 @@
 
 #include "platform/core/node.hpp"
 #include "platform/gfx/canvas_item.hpp"
+#include "scripts/main.hpp"
 
 namespace plat { struct Platform; }
 
@@ -57,6 +58,7 @@ public:
     // It hears events while the game is paused too (a hidden page pauses a run in play).
     explicit InputProbe(plat::Platform& platform) : Node("InputProbe"), platform_(platform) {
         set_process_mode(plat::ProcessMode::Always);
+        add_to_group(Main::DRIVER_GROUP);
     }
 
 protected:
@@ -154,6 +156,32 @@ private:
     bool had_hird_ = false;
 };
 
+/// Watches the whole shell as a player meets it, for the page test of its screens, dialogs
+/// and ads. Prints "screen: NAME" as the normal page does, and "shell focus: TEXT" (a
+/// button's text, or a control's name) whenever the keyboard focus moves, "shell entry:
+/// TEXT" when the name rite's entry changes, "shell name: NAME" when the profile's name
+/// does, "shell ad: card|waiting|none" when the ad card or the page-wait veil comes or goes
+/// and "shell granted: ID" on every grant. With `catch_frames` above 0 it ends every run of
+/// the shell that many frames into its play (the Morvath catches the runner), so a test
+/// reaches the game-over screen in seconds.
+class ShellProbe : public plat::Node {
+public:
+    ShellProbe(Main& main, int catch_frames);
+
+protected:
+    void on_ready() override;
+    void process(double delta) override;
+
+private:
+    Main& main_;
+    int catch_frames_, played_ = 0;
+    bool caught_ = false;
+    const void* focus_ = nullptr;
+    std::string focus_text_, entry_, name_, ad_ = "none";
+};
+
+/// Builds the game's root and a ShellProbe beside it.
+void start_shell_probe(plat::Platform& platform, int catch_frames);
 /// Builds the game's root and a SocialProbe beside it.
 void start_social_probe(plat::Platform& platform, std::string what);
 

@@ -26,8 +26,16 @@ struct ChildRun {
     }
 };
 
+/// How long a child may take before it is killed. The sanitizers slow a child several
+/// times: the game's whole play-test under ASan takes over a minute on two cores.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr std::chrono::seconds CHILD_TIMEOUT{300};
+#else
+inline constexpr std::chrono::seconds CHILD_TIMEOUT{60};
+#endif
+
 /// Runs `body` in a child process, which exits with body's result (body may also exec).
-inline ChildRun in_child(const std::function<int()>& body, std::chrono::seconds timeout = std::chrono::seconds(60)) {
+inline ChildRun in_child(const std::function<int()>& body, std::chrono::seconds timeout = CHILD_TIMEOUT) {
     int fds[2];
     if (::pipe(fds) != 0) return {};
     pid_t pid = ::fork();
