@@ -7,6 +7,7 @@
 //                                      files, K steps per page frame, compared with the
 //                                      desktop's mirkhaven_probe
 //   ?probes=1                          the page bridge and the page's input seen from the game
+//   ?screens=1                         the game with its between-runs screens announced
 //   ?link=BASE                         the shard link screen talking to the service at BASE
 //   ?showcase=WALKER[&raven=RAVEN]     the 3D skin showcase at the store's size
 //   ?social=hall|gifts|ranks|share     the warband hall, the gifts, the leaderboard or a share card
@@ -54,6 +55,8 @@ int main() {
         plat::run_page_host(std::move(options), [base = link[0]](plat::Platform& platform) {
             mirk::start_link_probe(platform, base);
         });
+    } else if (!plat::page_query("screens").empty()) {
+        plat::run_page_host(std::move(options), [](plat::Platform& platform) { mirk::start_screens_probe(platform); });
     } else if (const auto walker = plat::page_query("showcase"); !walker.empty()) {
         const auto raven = plat::page_query("raven");
         plat::run_page_host(std::move(options), [w = walker[0], r = raven.empty() ? std::string() : raven[0]](

@@ -313,6 +313,8 @@ private:
     void trace(std::string line);
     void world_transform();
     void runner_tint();
+    /// The player's reduce-motion switch: no shake, no zoom punch, a steady hit tint.
+    bool reduce_motion() const;
     void on_jumped();
     void on_slid();
     void on_landed();

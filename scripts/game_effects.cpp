@@ -11,6 +11,7 @@
 #include "scripts/dark_audio.hpp"
 #include "scripts/game.hpp"
 #include "scripts/player.hpp"
+#include "scripts/preferences.hpp"
 #include "scripts/save_data.hpp"
 #include "scripts/viking.hpp"
 
@@ -23,6 +24,7 @@ using plat::Vec2;
 constexpr std::size_t MAX_POPUPS = 12;
 constexpr double RING_LIFE = 0.35, STREAK_LIFE = 0.4, POPUP_LIFE = 0.9, HIT_FLASH = 0.16;
 const Color DUST{0.55f, 0.53f, 0.5f};
+const Color HIT_TINT{1.3f, 0.55f, 0.55f};  // reduced motion: a hit shows as this, held
 
 std::uint32_t h(std::int64_t v) { return mix_hash(static_cast<std::uint32_t>(v)); }
 }  // namespace
@@ -160,11 +162,15 @@ void CairnelGame::effects_tick(double dt) {
     shake = std::max(0.0, shake - dt);
 }
 
+bool CairnelGame::reduce_motion() const { return g_.prefs && g_.prefs->reduce_motion; }
+
 void CairnelGame::world_transform() {
-    const double z = plat::clamp(zoom_t_ / 0.4, 0.0, 1.0);
+    // With reduced motion the view never zooms or shakes.
+    const bool still = reduce_motion();
+    const double z = still ? 0.0 : plat::clamp(zoom_t_ / 0.4, 0.0, 1.0);
     const float s = float(1.0 + 0.055 * z);
     Vec2 offset{0, 0};
-    if (shake > 0.0) {
+    if (shake > 0.0 && !still) {
         std::uniform_real_distribution<float> u(-16.0f * float(shake), 16.0f * float(shake));
         offset = {u(cosmetic_), u(cosmetic_)};
     }
@@ -178,7 +184,9 @@ void CairnelGame::world_transform() {
 }
 
 void CairnelGame::runner_tint() {
-    if (hit_flash_t_ > 0.0) {
+    if (reduce_motion() && (hit_flash_t_ > 0.0 || invuln > 0.0)) {
+        player->tint = HIT_TINT;  // one steady tint while hit, never a flash or a flicker
+    } else if (hit_flash_t_ > 0.0) {
         const float f = float(hit_flash_t_ / HIT_FLASH);
         player->tint = {1 + 1.4f * f, 1 + 0.4f * f, 1 + 0.4f * f, 1};
     } else if (invuln > 0.0) {

@@ -11,6 +11,7 @@ class AdProvider;
 class Viking;
 class HirdProvider;
 class LocalGiftProvider;
+class Preferences;
 class HallClient;
 
 struct Globals {
@@ -21,6 +22,7 @@ struct Globals {
     AdProvider* ads = nullptr;
     HirdProvider* hirds = nullptr;       ///< the warband service `Hirds` (null until it exists)
     LocalGiftProvider* gifts = nullptr;  ///< the gifts service `Gifts`
+    Preferences* prefs = nullptr;        ///< key bindings and reduce motion (null: the defaults)
     HallClient* hall = nullptr;          ///< the online hall, while its address is set (else null)
 };
 

@@ -18,6 +18,7 @@
 #include "scripts/hall_client.hpp"
 #include "scripts/local_gift_provider.hpp"
 #include "scripts/local_hird_provider.hpp"
+#include "scripts/preferences.hpp"
 #include "scripts/save_data.hpp"
 #include "scripts/splash_screen.hpp"
 #include "scripts/viking.hpp"
@@ -91,6 +92,8 @@ Main::Main(plat::Platform& platform, AdPlugin* ad_plugin) : Node("Main"), platfo
     globals_ = std::unique_ptr<Globals>(new Globals{platform, *save_data_, *dark_audio_, *viking_});
     globals_->hirds = hirds_;
     globals_->gifts = gifts_;
+    prefs_ = std::make_unique<Preferences>(platform.files, platform.clock, platform.tree.input_map());
+    globals_->prefs = prefs_.get();
     ads_ = emplace_child<AdProvider>(*globals_, ad_plugin);
     globals_->ads = ads_;
     if (!bench_) _connect_hall();
@@ -124,6 +127,7 @@ void Main::_start() {
 
     save_data_->apply_frame_cap(platform_.display);
     dark_audio_->apply_mute();
+    prefs_->load();  // the player's own keys over the ones bound above
     platform_.display.size_changed.connect(*this, [this] { _on_size_changed(); });
     _show_splash();
 }

@@ -41,6 +41,7 @@ namespace mirk {
 class HallClient;
 
 class CairnelGame;
+class Preferences;
 class RunResultCard;
 class ScriptedRun;
 struct RunStats;
@@ -310,6 +311,7 @@ private:
     std::unique_ptr<SaveData> save_data_;
     DarkAudio* dark_audio_ = nullptr;  ///< a child node, so its process() runs with the tree
     std::unique_ptr<Viking> viking_;
+    std::unique_ptr<Preferences> prefs_;
     AdProvider* ads_ = nullptr;        ///< a child node: its card draws and counts with the tree
     LocalHirdProvider* hirds_ = nullptr;  ///< child nodes: their timers run on the tree's frame time
     LocalGiftProvider* gifts_ = nullptr;

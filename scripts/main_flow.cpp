@@ -215,8 +215,9 @@ void Main::_do_show_game_over(const RunStats& stats) {
     });
     screen->title_pressed.connect(*this, [this, screen] {
         if (fading_) return;
-        _transition([this, screen] {
-            _free_game_over(*screen);
+        // STORE may free this screen while the fade runs (the soak found it).
+        _transition([this, screen, life = screen->life()] {
+            if (!life.expired()) _free_game_over(*screen);
             _do_show_title();
         });
     });

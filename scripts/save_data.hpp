@@ -351,6 +351,9 @@ public:
     bool halloween_active() const;
     EventModifiers event_modifiers() const;
     std::vector<EventSkin> event_skins() const;
+    /// An event skin of any event of the calendar, running or not (the name of an owned
+    /// skin whose event has ended); nullopt when the calendar has none of that id.
+    std::optional<EventSkin> calendar_skin(std::string_view id) const;
     OpResult purchase_event_skin(std::string_view id);
     /// Today's local date (year, month, day, weekday).
     plat::CivilTime event_date() const;

@@ -168,6 +168,13 @@ std::vector<EventSkin> SaveData::event_skins() const {
     return out;
 }
 
+std::optional<EventSkin> SaveData::calendar_skin(std::string_view id) const {
+    for (const GameEvent& e : _calendar())
+        for (const EventSkin& s : e.skins)
+            if (s.id == id) return s;
+    return std::nullopt;
+}
+
 OpResult SaveData::purchase_event_skin(std::string_view id) {
     std::optional<EventSkin> found;
     for (EventSkin& s : event_skins())

@@ -16,6 +16,7 @@
 #include "platform/ui/scroll.hpp"
 #include "scripts/daily_challenge.hpp"
 #include "scripts/dark_audio.hpp"
+#include "scripts/preferences.hpp"
 #include "scripts/rune_divider.hpp"
 #include "scripts/save_data.hpp"
 #include "scripts/save_notice.hpp"
@@ -302,7 +303,7 @@ void TitleScreen::build() {
     }
     more_panel_->visible = false;
     column_[n++] = more_panel_;
-    column_[n++] = centred(*col, kit.body_label(CONTROLS_HINT, 13));
+    column_[n++] = hint_ = centred(*col, kit.body_label(CONTROLS_HINT, 13));
 
     notice_ = emplace_child<SaveNotice>(g_);
 
@@ -357,6 +358,8 @@ void TitleScreen::refresh() {
     std::string daily = "DAILY CHALLENGE (" + Viking::upper(DailyChallenge::pretty_date(clock)) + ")";
     if (best > 0) daily += ": BEST " + std::to_string(best) + " m";
     daily_->set_text(daily);
+    // The controls line names the keys as the player bound them (the game's own by default).
+    hint_->set_text(g_.prefs ? g_.prefs->controls_hint() : CONTROLS_HINT);
     notice_->refresh();
 }
 

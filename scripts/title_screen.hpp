@@ -106,6 +106,7 @@ private:
     plat::PanelContainer* plate_ = nullptr;
     plat::PanelContainer* banner_ = nullptr;
     plat::Label *title_ = nullptr, *tagline_ = nullptr, *banner_text_ = nullptr, *profile_ = nullptr;
+    plat::Label* hint_ = nullptr;  ///< the controls line, naming the keys as bound
     plat::Button *play_ = nullptr, *hunt_ = nullptr, *daily_ = nullptr, *more_ = nullptr;
     plat::Button *streak_ = nullptr, *cache_ = nullptr;
     plat::VBox* more_panel_ = nullptr;

@@ -634,6 +634,93 @@ if (opt.shard_service) await check('the shard link screen in the page: typed and
   }
 });
 
+await check('the between-runs screens in the page: opened by clicks on the title, typed into, rebound by a key press that outlives a reload', () => inBrowser(async (b) => {
+  const page = await openPage(b);
+  // Tall enough (at 960 wide) for the whole settings screen to be in view, one CSS pixel a logical unit.
+  await page.setViewport({ width: 960, height: 1700 });
+  await page.goto(base + 'index.html?screens=1');
+  await waitLine(page, /^screens: title$/, 30000);
+  const at = (pattern) => page.evaluate((p) => {
+    const l = (window.mkLines || []).filter((x) => new RegExp(p).test(x)).pop();
+    const m = l && / at (\d+),(\d+)$/.exec(l) || l && / (\d+),(\d+)$/.exec(l);
+    return m ? [Number(m[1]), Number(m[2])] : null;
+  }, pattern.source);
+  const lineCount = () => page.evaluate(() => (window.mkLines || []).length);
+  const waitAfter = (from, pattern, timeout = 10000) => page.waitForFunction((n, p) =>
+    (window.mkLines || []).slice(n).find((l) => new RegExp(p).test(l)), { timeout }, from, pattern.source).then((h) => h.jsonValue());
+  const open = async (button, name) => {
+    // A button with the attention mark reads "STREAK (!)".
+    const xy = await at(new RegExp('^screens: button ' + button.replace(/[.*+?^${}()|[\]\\]/g, '\\$&') + '( \\(!\\))? at '));
+    expect(xy, 'the title shows no ' + button);
+    const n = await lineCount();
+    await page.mouse.click(xy[0], xy[1]);
+    await waitAfter(n, new RegExp('^screens: open ' + name + '$'));
+    await frames(page, (await page.evaluate(() => window.mkStats.frames)) + 20);
+  };
+  const close = async () => {
+    const n = await lineCount();
+    await page.keyboard.press('Escape');
+    await waitAfter(n, /^screens: closed$/);
+    await waitAfter(n, /^screens: title$/);
+  };
+  // Each screen draws over the title.
+  const title = await picture(page, 'screens-title');
+  for (const [button, name] of [['STORE', 'StoreScreen'], ['STREAK', 'StreakScreen'], ['CODEX', 'CodexScreen'],
+                                ['HALL OF DEEDS', 'AchievementHallScreen'], ["MORVATH'S CACHE", 'CacheScreen']]) {
+    await open(button, name);
+    const shot = await picture(page, 'screens-' + name);
+    expect(changedShare(title, shot) > 0.2, name + ' drew little over the title');
+    await close();
+  }
+  // A rune code typed in the page's keyboard pays.
+  await open('RUNE-CODE', 'RedeemScreen');
+  const entry = await at(/^screens: at code /);
+  let n = await lineCount();
+  await page.mouse.click(entry[0], entry[1]);
+  // Typed once a frame has seen the click: the page turns keys into text while an entry has the focus.
+  await waitAfter(n, /^screens: focus code$/);
+  await page.keyboard.type(' huginn');
+  await waitAfter(n, /^screens: text code= huginn$/);
+  n = await lineCount();
+  await page.keyboard.press('Enter');
+  const paid = await waitAfter(n, /^screens: text result=/);
+  expect(paid === 'screens: text result="Thought flies ahead of you": the runes answer. +100 BONE SHARDS.', paid);
+  await close();
+  // A refused purchase in the store shows its reason (100 shards: Muninn costs 150).
+  await open('STORE', 'StoreScreen');
+  await page.mouse.move(480, 900);
+  n = await lineCount();
+  for (let i = 0; i < 30; ++i) {
+    const seen = await page.evaluate((k) => (window.mkLines || []).slice(k).some((l) => /^screens: at main:raven-muninn /.test(l)), n);
+    if (seen) break;
+    await page.mouse.wheel({ deltaY: 120 });
+    await frames(page, (await page.evaluate(() => window.mkStats.frames)) + 2);
+  }
+  const muninn = await at(/^screens: at main:raven-muninn /);
+  expect(muninn, 'the Muninn card never came into view');
+  n = await lineCount();
+  await page.mouse.click(muninn[0], muninn[1]);
+  const refused = await waitAfter(n, /^screens: text status=/);
+  expect(refused === 'screens: text status=not enough bone shards', refused);
+  await close();
+  // Rebinding: ADD KEY, then J on the page's keyboard.
+  await open('SETTINGS', 'SettingsScreen');
+  const add = await at(/^screens: at add:jump /);
+  expect(add, 'ADD KEY of jump is not in view');
+  await page.mouse.click(add[0], add[1]);
+  n = await lineCount();
+  await page.keyboard.press('KeyJ');
+  const keys = await waitAfter(n, /^screens: text keys:jump=/);
+  expect(keys === 'screens: text keys:jump=SPACE  \u00b7  W  \u00b7  UP  \u00b7  J', keys);
+  await close();
+  // The bindings come back after a reload (their file is in page storage).
+  await frames(page, (await page.evaluate(() => window.mkStats.frames)) + 5);
+  await page.reload();
+  const loaded = await waitLine(page, /^screens: keys /, 30000);
+  expect(loaded === 'screens: keys jump=SPACE  \u00b7  W  \u00b7  UP  \u00b7  J slide=DOWN  \u00b7  S pause=ESCAPE  \u00b7  P', loaded);
+  expect(pageErrors(page).length === 0, 'page errors: ' + pageErrors(page).join('; '));
+}));
+
 if (opt.hall_service) await check('the online hall in the page: a run the hall answers in riddles waits in page storage; the next goes to the real hall, is checked by replay and entered with the waiting one; the leaderboard shows the hall\'s board with the player\'s place, and a notice when the hall answers in riddles', () => inBrowser(async (b) => {
   const hall = opt.hall_service, svc = opt.shard_service;
   const printed = (page) => page.evaluate(() => (window.mkLines || []).filter((l) => /^(run|social) /.test(l)));

@@ -35,6 +35,12 @@ void InputMap::add_pad_button(std::string_view action, PadButton button) {
     a->pad.push_back(button);
 }
 
+void InputMap::set_keys(std::string_view action, std::vector<Key> keys) {
+    Action* a = find(action);
+    if (!a) { actions_.push_back({std::string(action), {}, {}}); a = &actions_.back(); }
+    a->keys = std::move(keys);
+}
+
 const std::vector<Key>* InputMap::keys_of(std::string_view action) const {
     const Action* a = find(action);
     return a ? &a->keys : nullptr;
@@ -62,6 +68,66 @@ bool InputMap::is_pressed(const InputEvent& e, std::string_view action) const {
 
 bool InputMap::is_released(const InputEvent& e, std::string_view action) const {
     return !e.pressed && matches(e, action);
+}
+
+namespace {
+
+struct KeyNameEntry {
+    Key key;
+    std::string_view name;
+};
+
+// Every key of the enum that is not a letter or a digit (those are named by their character).
+constexpr KeyNameEntry KEY_NAMES[] = {
+    {Key::Return, "Enter"}, {Key::Escape, "Escape"}, {Key::Backspace, "Backspace"}, {Key::Tab, "Tab"},
+    {Key::Space, "Space"}, {Key::Minus, "Minus"}, {Key::Equals, "Equals"}, {Key::LeftBracket, "Left Bracket"},
+    {Key::RightBracket, "Right Bracket"}, {Key::Backslash, "Backslash"}, {Key::Semicolon, "Semicolon"},
+    {Key::Apostrophe, "Apostrophe"}, {Key::Grave, "Grave"}, {Key::Comma, "Comma"}, {Key::Period, "Period"},
+    {Key::Slash, "Slash"}, {Key::CapsLock, "Caps Lock"},
+    {Key::F1, "F1"}, {Key::F2, "F2"}, {Key::F3, "F3"}, {Key::F4, "F4"}, {Key::F5, "F5"}, {Key::F6, "F6"},
+    {Key::F7, "F7"}, {Key::F8, "F8"}, {Key::F9, "F9"}, {Key::F10, "F10"}, {Key::F11, "F11"}, {Key::F12, "F12"},
+    {Key::PrintScreen, "Print Screen"}, {Key::ScrollLock, "Scroll Lock"}, {Key::Pause, "Pause"},
+    {Key::Insert, "Insert"}, {Key::Home, "Home"}, {Key::PageUp, "Page Up"}, {Key::Delete, "Delete"},
+    {Key::End, "End"}, {Key::PageDown, "Page Down"}, {Key::Right, "Right"}, {Key::Left, "Left"},
+    {Key::Down, "Down"}, {Key::Up, "Up"}, {Key::KpEnter, "Keypad Enter"},
+    {Key::LeftCtrl, "Left Ctrl"}, {Key::LeftShift, "Left Shift"}, {Key::LeftAlt, "Left Alt"},
+    {Key::LeftGui, "Left Super"}, {Key::RightCtrl, "Right Ctrl"}, {Key::RightShift, "Right Shift"},
+    {Key::RightAlt, "Right Alt"}, {Key::RightGui, "Right Super"},
+};
+
+constexpr std::string_view LETTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr std::string_view DIGITS = "1234567890";  // Num1 .. Num9, then Num0
+
+char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
+
+bool same_name(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string_view key_name(Key k) {
+    const auto n = static_cast<std::uint16_t>(k);
+    if (n >= std::uint16_t(Key::A) && n <= std::uint16_t(Key::Z)) return LETTERS.substr(n - std::uint16_t(Key::A), 1);
+    if (n >= std::uint16_t(Key::Num1) && n <= std::uint16_t(Key::Num0))
+        return DIGITS.substr(n - std::uint16_t(Key::Num1), 1);
+    for (const KeyNameEntry& e : KEY_NAMES)
+        if (e.key == k) return e.name;
+    return {};
+}
+
+Key key_from_name(std::string_view name) {
+    if (name.size() == 1) {
+        const char c = ascii_upper(name[0]);
+        if (auto i = LETTERS.find(c); i != std::string_view::npos) return static_cast<Key>(std::uint16_t(Key::A) + i);
+        if (auto i = DIGITS.find(c); i != std::string_view::npos) return static_cast<Key>(std::uint16_t(Key::Num1) + i);
+    }
+    for (const KeyNameEntry& e : KEY_NAMES)
+        if (same_name(e.name, name)) return e.key;
+    return Key::Unknown;
 }
 
 void InputState::feed(const InputEvent& e) {

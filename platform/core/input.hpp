@@ -107,6 +107,8 @@ public:
     /// Adds one key/button to an existing action (creating the action if needed).
     void add_key(std::string_view action, Key key);
     void add_pad_button(std::string_view action, PadButton button);
+    /// Replaces the keys of an action (creating it if needed); its pad buttons stay.
+    void set_keys(std::string_view action, std::vector<Key> keys);
     const std::vector<Key>* keys_of(std::string_view action) const;
     std::vector<std::string> actions() const;
 
@@ -127,6 +129,12 @@ private:
     Action* find(std::string_view name);
     std::vector<Action> actions_;
 };
+
+/// A key's stable English name ("Space", "W", "Up", "Left Shift"), the same on every
+/// layout; empty for Unknown and for numbers no key of the enum carries.
+std::string_view key_name(Key k);
+/// The key of a name given by key_name (letter case ignored); Unknown for any other text.
+Key key_from_name(std::string_view name);
 
 /// Held-state of keys, buttons and actions, updated from the event stream.
 class InputState {

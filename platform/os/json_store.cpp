@@ -29,6 +29,10 @@ JsonStore::Read JsonStore::read(const std::string& file, nlohmann::json& out, st
         why = "does not hold a JSON array";
         return Read::Damaged;
     }
+    if (check_) {
+        why = check_(out);
+        if (!why.empty()) return Read::Damaged;
+    }
     return Read::Good;
 }
 

@@ -12,8 +12,11 @@
 //                                       way; a good backup is also written back
 //                                       as name so the next start finds it
 //   neither parses                    → no document
+// A document of the right type that the store's check refuses (a file naming
+// things the program does not know) counts as damaged in the same way.
 //
 // Saving is Files::write_user: name.tmp, fsync, name.bak, rename, folder fsync.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +44,11 @@ public:
     /// `clock` dates the corrupt copies.
     JsonStore(Files& files, const Clock& clock, std::string name, JsonType expect = JsonType::Object);
 
+    /// A further test of a parsed document: empty when it is good, else what is wrong with
+    /// it ("names an unknown key"), said in the stderr line.
+    using Check = std::function<std::string(const nlohmann::json&)>;
+    void set_check(Check check) { check_ = std::move(check); }
+
     /// Reads the document as described above.
     JsonLoad load();
     /// Writes the document as compact JSON by atomic replace; false (with a stderr line) when
@@ -59,6 +67,7 @@ private:
     const Clock& clock_;
     std::string name_;
     JsonType expect_;
+    Check check_;
 };
 
 }  // namespace plat

@@ -3,8 +3,11 @@
 // stays below 0.012 and under 0.4 % of the pixels are off by more than 0.25 in
 // a channel. A lost layer or a broken shader moves the mean or a block of
 // pixels far off; a driver's rounding does neither.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -43,6 +46,24 @@ inline std::filesystem::path shots_dir(const std::string& name) {
     auto dir = std::filesystem::path(MK_TEST_BINARY_DIR) / "test-shots" / name;
     std::filesystem::create_directories(dir);
     return dir;
+}
+
+/// tests/scripts/reference/ of the source tree.
+inline std::filesystem::path reference_dir() { return std::filesystem::path(MK_SOURCE_DIR) / "tests/scripts/reference"; }
+
+/// Compares `img` with reference/<name>.png; MK_UPDATE_REFERENCE=1 rewrites the reference
+/// instead (look at it before committing).
+inline void expect_like_reference(const plat::Image& img, const std::string& name) {
+    const auto path = reference_dir() / (name + ".png");
+    if (std::getenv("MK_UPDATE_REFERENCE")) {
+        std::filesystem::create_directories(reference_dir());
+        ASSERT_TRUE(img.save_png(path.string())) << path;
+        return;
+    }
+    auto ref = plat::Image::load(path.string());
+    ASSERT_TRUE(ref) << path;
+    const Difference d = compare(img, *ref);
+    EXPECT_TRUE(d.close()) << name << ": mean " << d.mean << ", far off " << d.far_off;
 }
 
 }  // namespace mirk::test

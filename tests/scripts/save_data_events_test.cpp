@@ -176,6 +176,12 @@ TEST_F(EventsTest, EventSkinsAreSoldOnlyWhileTheirEventRuns) {
     s.equip_skin("default");
     EXPECT_TRUE(s.equip_skin("crown")) << "an owned event skin stays owned";
     EXPECT_EQ(s.skin_info("crown"), nullptr);
+    // Its name is still found in the calendar, running or not.
+    ASSERT_TRUE(s.calendar_skin("crown"));
+    EXPECT_EQ(s.calendar_skin("crown")->name, "Crown");
+    EXPECT_EQ(s.calendar_skin("crown")->event, "Seven Nights");
+    EXPECT_FALSE(s.calendar_skin("sea_wolf")) << "table skins are not the calendar's";
+    EXPECT_FALSE(s.calendar_skin(""));
 }
 
 TEST_F(EventsTest, EventSkinsCountTowardWellClad) {

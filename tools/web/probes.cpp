@@ -13,6 +13,7 @@
 #include "platform/os/web_host.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/gui.hpp"
+#include "platform/ui/label.hpp"
 #include "platform/ui/line_edit.hpp"
 #include "scripts/ad_provider.hpp"
 #include "platform/ui/rects.hpp"
@@ -33,9 +34,12 @@
 #include "scripts/pickup.hpp"
 #include "scripts/player.hpp"
 #include "scripts/save_data.hpp"
+#include "scripts/overlay_screen.hpp"
+#include "scripts/preferences.hpp"
 #include "scripts/shard_link_screen.hpp"
 #include "scripts/showcase_3d.hpp"
 #include "scripts/share_card.hpp"
+#include "scripts/title_screen.hpp"
 #include "scripts/web_bridge.hpp"
 #include "scripts/viking.hpp"
 
@@ -465,5 +469,138 @@ void start_run_watch(plat::Platform& platform, std::int64_t seed) {
     platform.tree.root().emplace_child<RunWatch>(main, seed);
 }
 
-}  // namespace mirk
+// ------------------------------------------------------------------ ScreensProbe
 
+namespace {
+
+std::string at_text(const plat::Control& c) {
+    const plat::Vec2 m = c.global_rect().center();
+    return std::to_string(int(std::lround(m.x))) + "," + std::to_string(int(std::lround(m.y)));
+}
+
+template <class F>
+void each_control(plat::Node& n, F&& fn) {
+    for (std::size_t i = 0; i < n.child_count(); ++i) {
+        plat::Node* k = n.child(i);
+        if (k->is_queued_for_deletion()) continue;
+        if (auto* c = dynamic_cast<plat::Control*>(k)) {
+            if (!c->is_visible_in_tree()) continue;
+            fn(*c);
+        }
+        each_control(*k, fn);
+    }
+}
+
+plat::Button* button_starting(plat::Node& root, std::string_view prefix) {
+    plat::Button* found = nullptr;
+    each_control(root, [&](plat::Control& c) {
+        if (auto* b = dynamic_cast<plat::Button*>(&c); b && !found && b->text().starts_with(prefix)) found = b;
+    });
+    return found;
+}
+
+}  // namespace
+
+ScreensProbe::ScreensProbe(Main& main) : Node("ScreensProbe"), main_(main) {
+    set_process_mode(plat::ProcessMode::Always);
+}
+
+void ScreensProbe::process(double) {
+    plat::AppControl& app = main_.globals().platform.app;
+    TitleScreen* title = main_.title();
+    if (!title || main_.fading()) return;
+    // The first launch asks for a name and may pay a winback: answered as they stand.
+    if (plat::Control* rite = main_.name_rite()) {
+        if (plat::Button* accept = button_starting(*rite, "I AM ")) accept->pressed.emit();
+        return;
+    }
+    if (plat::Control* winback = main_.winback_dialog()) {
+        if (plat::Button* ok = button_starting(*winback, "I WILL NOT WANDER AGAIN")) ok->pressed.emit();
+        return;
+    }
+    if (!more_opened_) {
+        more_opened_ = true;
+        if (plat::Button* more = button_starting(*title, "MORE")) more->pressed.emit();
+        return;  // laid out by the next frame
+    }
+    OverlayScreen* open = main_.overlay();
+    if (open != told_) {
+        if (told_ && !open) {
+            app.print_line("screens: closed");
+            title_told_ = false;
+        }
+        told_ = open;
+        texts_.clear();
+        if (open) announce_overlay();
+    }
+    if (!open && !title_told_) announce_title();
+    if (open) {
+        watch_places();
+        watch_texts();
+    }
+    // Where the keys go (a text entry takes typing only while it has the focus).
+    plat::Control* f = main_.globals().platform.gui ? main_.globals().platform.gui->focus_owner() : nullptr;
+    std::string focus = f ? f->name() : std::string();
+    if (auto* b = dynamic_cast<plat::Button*>(f); b && focus.empty()) focus = b->text();
+    if (focus != focus_) {
+        focus_ = focus;
+        app.print_line("screens: focus " + (focus.empty() ? std::string("none") : focus));
+    }
+}
+
+void ScreensProbe::announce_title() {
+    title_told_ = true;
+    plat::AppControl& app = main_.globals().platform.app;
+    const Preferences& prefs = *main_.globals().prefs;
+    app.print_line("screens: keys jump=" + prefs.keys_text("jump") + " slide=" + prefs.keys_text("slide") +
+                   " pause=" + prefs.keys_text("pause"));
+    each_control(*main_.title(), [&](plat::Control& c) {
+        if (auto* b = dynamic_cast<plat::Button*>(&c); b && !b->text().empty())
+            app.print_line("screens: button " + b->text() + " at " + at_text(*b));
+    });
+    app.print_line("screens: title");
+}
+
+void ScreensProbe::announce_overlay() {
+    main_.globals().platform.app.print_line("screens: open " + main_.overlay()->name());
+    places_.clear();
+}
+
+void ScreensProbe::watch_places() {
+    // Named controls wholly in the window, whenever they come into view or move (a scroll).
+    plat::AppControl& app = main_.globals().platform.app;
+    const plat::Vec2 window = main_.globals().platform.display.visible_size();
+    each_control(*main_.overlay(), [&](plat::Control& c) {
+        const std::string& name = c.name();
+        const bool wanted = name.find(':') != std::string::npos || name == "back" || name == "code" || name == "redeem";
+        if (!wanted || dynamic_cast<plat::Label*>(&c)) return;
+        const plat::Rect2 r = c.global_rect();
+        if (r.size.x <= 0 || r.top() < 0 || r.bottom() > window.y) return;
+        const std::string at = at_text(c);
+        auto [it, fresh] = places_.try_emplace(name, at);
+        if (!fresh && it->second == at) return;
+        it->second = at;
+        app.print_line("screens: at " + name + " " + at);
+    });
+}
+
+void ScreensProbe::watch_texts() {
+    plat::AppControl& app = main_.globals().platform.app;
+    each_control(*main_.overlay(), [&](plat::Control& c) {
+        const std::string* text = nullptr;
+        if (auto* l = dynamic_cast<plat::Label*>(&c)) text = &l->text();
+        else if (auto* e = dynamic_cast<plat::LineEdit*>(&c)) text = &e->text();
+        if (!text || c.name().empty()) return;
+        auto [it, fresh] = texts_.try_emplace(c.name(), *text);
+        if (!fresh && it->second == *text) return;
+        it->second = *text;
+        if (!fresh || !text->empty()) app.print_line("screens: text " + c.name() + "=" + *text);
+    });
+}
+
+void start_screens_probe(plat::Platform& platform) {
+    Main& main = add_main(platform);
+    platform.tree.root().emplace_child<ScreensProbe>(main);
+}
+
+}  // namespace mirk

@@ -22,6 +22,7 @@
 // prints every pointer, focus and visibility event as the game receives it
 // ("input touch-drag 0 at 480,300 by 0,-40", positions in logical units).
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,7 @@ namespace plat { struct Platform; }
 namespace mirk {
 
 class CairnelGame;
+class OverlayScreen;
 class Main;
 class ShardLinkScreen;
 class SaveData;
@@ -211,5 +213,36 @@ void start_showcase_probe(plat::Platform& platform, std::string walker, std::str
 void start_run_probe(plat::Platform& platform, std::int64_t seed, int frames);
 /// Builds the game's root and a RunWatch beside it.
 void start_run_watch(plat::Platform& platform, std::int64_t seed);
+
+/// The between-runs screens in the page, opened by the page test's own clicks and keys on the
+/// real title: the first-launch dialogs are answered and the title's MORE panel opened, then it
+/// prints "screens: title" with "screens: keys jump=... slide=... pause=..." (the bindings as
+/// loaded), and "screens: button TEXT at X,Y" for each button of the title (logical units,
+/// the middle of the button); when an overlay opens, "screens: open NAME", then "screens: at
+/// NAME X,Y" for each named control whenever it comes into view or moves; "screens: text
+/// NAME=TEXT" whenever a named line of the overlay (result, status, keys:*) changes;
+/// "screens: closed" when it goes; "screens: focus NAME" whenever the focus moves (an unnamed button by its text).
+class ScreensProbe : public plat::Node {
+public:
+    explicit ScreensProbe(Main& main);
+
+protected:
+    void process(double delta) override;
+
+private:
+    void announce_title();
+    void announce_overlay();
+    void watch_places();
+    void watch_texts();
+
+    Main& main_;
+    bool title_told_ = false, more_opened_ = false;
+    OverlayScreen* told_ = nullptr;
+    std::map<std::string, std::string> texts_, places_;
+    std::string focus_;
+};
+
+/// Builds the game's root and a ScreensProbe beside it.
+void start_screens_probe(plat::Platform& platform);
 
 }  // namespace mirk

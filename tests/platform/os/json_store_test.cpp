@@ -143,3 +143,41 @@ TEST(JsonStoreTest, SavesCompactJsonThatLoadsBackAndReplacesBrokenText) {
     EXPECT_FALSE(list.load().found());
     EXPECT_NE(testing::internal::GetCapturedStderr().find("does not hold a JSON array"), std::string::npos);
 }
+
+// A document the store's check refuses is damaged like one that does not parse: kept aside
+// with the check's words on stderr, the backup tried.
+TEST(JsonStoreTest, ADocumentTheCheckRefusesIsKeptAsideAndTheBackupTried) {
+    const JsonStore::Check no_odd_shards = [](const nlohmann::json& d) {
+        return d.value("bone_shards", 0) % 2 ? std::string("holds an odd count") : std::string();
+    };
+    struct Case {
+        const char* name;
+        std::string main;
+        std::optional<std::string> bak;
+        JsonLoad::From from;
+    };
+    const Case cases[] = {
+        {"refused, no backup", R"({"bone_shards":7})", std::nullopt, JsonLoad::From::Nothing},
+        {"refused, good backup", R"({"bone_shards":7})", R"({"bone_shards":12})", JsonLoad::From::Backup},
+        {"accepted", R"({"bone_shards":12})", std::nullopt, JsonLoad::From::File},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        dir.put("keys.json", c.main);
+        if (c.bak) dir.put("keys.json.bak", *c.bak);
+        Files files(dir.path(), {});
+        ManualClock clock(NOW);
+        JsonStore store(files, clock, "keys.json");
+        store.set_check(no_odd_shards);
+        testing::internal::CaptureStderr();
+        JsonLoad got = store.load();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(got.from, c.from) << c.name;
+        const bool refused = c.from != JsonLoad::From::File;
+        EXPECT_EQ(dir.has("keys.json.corrupt-1767225600"), refused) << c.name;
+        EXPECT_EQ(line_count(err), refused ? 1 : 0) << c.name << ": " << err;
+        if (refused) {
+            EXPECT_NE(err.find("keys.json holds an odd count"), std::string::npos) << err;
+        }
+    }
+}
