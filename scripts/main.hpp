@@ -294,9 +294,9 @@ private:
     plat::FrameTask _playtest_run(std::int64_t seed, bool sloppy);
     plat::FrameTask _shot_mode();
     /// Waits frame after frame until `ms` of wall-clock time have passed.
-    plat::FrameTask _shot_wait(double ms) { return shot_wait(frames_, ms); }
+    plat::FrameWaiter::Wait _shot_wait(double ms) { return shot_wait(frames_, ms); }
     /// Two frames, then the window's image as a PNG at `path`, and its SHOT line.
-    plat::FrameTask _shot_cap(std::string path) { return shot_capture(frames_, platform_, std::move(path)); }
+    plat::FrameTask _shot_cap(std::string path);
     plat::FrameTask _dbg_mode();
     /// A run added under the shell directly (not through the screen flow), for the modes.
     CairnelGame* _mode_run();

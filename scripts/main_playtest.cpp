@@ -112,6 +112,11 @@ plat::FrameTask Main::_dbg_mode() {
 
 // ------------------------------------------------------------------ screenshot tour
 
+plat::FrameTask Main::_shot_cap(std::string path) {
+    co_await frames_.wait(SHOT_SETTLE_FRAMES);
+    shot_write(platform_, path);
+}
+
 plat::FrameTask Main::_shot_mode() {
     std::error_code ec;
     std::filesystem::create_directories(SHOT_DIR, ec);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <limits>
 
 #include "platform/gfx/image.hpp"
 #include "platform/gfx/renderer.hpp"
@@ -16,13 +17,13 @@ std::string pair_text(plat::Vec2 v) {
     return buf;
 }
 
-plat::FrameTask shot_wait(plat::FrameWaiter& frames, double ms) {
+plat::FrameWaiter::Wait shot_wait(plat::FrameWaiter& frames, double ms) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(ms);
-    while (std::chrono::steady_clock::now() < until) co_await frames.wait(1);
+    return frames.wait_until([until] { return std::chrono::steady_clock::now() >= until; },
+                             std::numeric_limits<int>::max());
 }
 
-plat::FrameTask shot_capture(plat::FrameWaiter& frames, plat::Platform& platform, std::string path) {
-    co_await frames.wait(2);
+void shot_write(plat::Platform& platform, const std::string& path) {
     int status = 1;
     plat::Vec2 size;
     if (auto image = platform.renderer.capture()) {

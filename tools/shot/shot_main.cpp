@@ -82,7 +82,8 @@ private:
         screen->set_rect({{0, 0}, platform_.display.visible_size()});
         Screen* placed = window_->add_child(std::move(screen));
         co_await shot_wait(frames_, ms);
-        co_await shot_capture(frames_, platform_, std::string(SHOT_DIR) + "/" + file);
+        co_await frames_.wait(SHOT_SETTLE_FRAMES);
+        shot_write(platform_, std::string(SHOT_DIR) + "/" + file);
         window_->remove_child(placed);
     }
 
