@@ -688,6 +688,30 @@ await check('the between-runs screens in the page: opened by clicks on the title
   await close();
   // A refused purchase in the store shows its reason (100 shards: Muninn costs 150).
   await open('STORE', 'StoreScreen');
+  // First its 3D showcase: drawn by WebGL2 in its place with the equipped skins (the plinth's
+  // glowing ring), and turned 1.2 rad by a 100 px mouse drag over it.
+  const place = await page.evaluate(() => (window.mkLines || []).filter((l) => l.startsWith('screens: showcase at ')).pop());
+  const box = place && /^screens: showcase at (\d+),(\d+) (\d+)x(\d+) walker=default raven=huginn$/.exec(place);
+  expect(box, 'the store tells no showcase of the equipped skins: ' + place);
+  const [sx, sy, sw, sh] = box.slice(1).map(Number);
+  expect(sh >= 250 && sw > 800, 'the showcase is ' + sw + 'x' + sh);
+  const shown = await picture(page, 'screens-store-showcase');
+  let ring = 0;
+  for (let y = sy; y < sy + sh; ++y)
+    for (let x = sx; x < sx + sw; ++x) {
+      const o = (y * shown.width + x) * 4;
+      ring += shown.data[o] > 150 && shown.data[o + 1] < 70 && shown.data[o + 2] < 80;
+    }
+  expect(ring > 300, `no glowing ring on the showcase's plinth in the store (${ring} red pixels)`);
+  n = await lineCount();
+  await page.mouse.move(sx + sw / 2, sy + sh / 2);
+  await page.mouse.down();
+  await page.mouse.move(sx + sw / 2 + 50, sy + sh / 2, { steps: 5 });
+  await page.mouse.move(sx + sw / 2 + 100, sy + sh / 2, { steps: 5 });
+  await page.mouse.up();
+  const angle = async (pattern) => Number(/: (-?[\d.]+)$/.exec(await waitAfter(n, pattern, 5000))[1]);
+  const turned = (await angle(/^screens: showcase turned:/)) - (await angle(/^screens: showcase drag from:/));
+  expect(Math.abs(turned - 1.2) < 0.002, 'a 100 px drag over the showcase in the store turned the walker by ' + turned);
   await page.mouse.move(480, 900);
   n = await lineCount();
   for (let i = 0; i < 30; ++i) {

@@ -39,6 +39,7 @@
 #include "scripts/shard_link_screen.hpp"
 #include "scripts/showcase_3d.hpp"
 #include "scripts/share_card.hpp"
+#include "scripts/store_screen.hpp"
 #include "scripts/title_screen.hpp"
 #include "scripts/web_bridge.hpp"
 #include "scripts/viking.hpp"
@@ -537,6 +538,7 @@ void ScreensProbe::process(double) {
     if (open) {
         watch_places();
         watch_texts();
+        watch_showcase();
     }
     // Where the keys go (a text entry takes typing only while it has the focus).
     plat::Control* f = main_.globals().platform.gui ? main_.globals().platform.gui->focus_owner() : nullptr;
@@ -582,6 +584,31 @@ void ScreensProbe::watch_places() {
         it->second = at;
         app.print_line("screens: at " + name + " " + at);
     });
+}
+
+void ScreensProbe::watch_showcase() {
+    // The store builds a fresh showcase at every refresh: each new one has its drags told.
+    auto* store = dynamic_cast<StoreScreen*>(main_.overlay());
+    Showcase3D* show = store ? store->showcase() : nullptr;
+    if (!show) return;
+    plat::AppControl& app = main_.globals().platform.app;
+    if (show != showcase_) {
+        showcase_ = show;
+        auto say = [show, &app](const char* what) {
+            char text[64];
+            std::snprintf(text, sizeof text, "screens: showcase %s: %.3f", what, show->turn_angle());
+            app.print_line(text);
+        };
+        show->view().drag_started.connect(*this, [say] { say("drag from"); });
+        show->view().drag_ended.connect(*this, [say] { say("turned"); });
+    }
+    const plat::Rect2 r = show->global_rect();
+    const std::string place = std::to_string(int(std::lround(r.left()))) + "," + std::to_string(int(std::lround(r.top()))) +
+                              " " + std::to_string(int(std::lround(r.size.x))) + "x" +
+                              std::to_string(int(std::lround(r.size.y)));
+    if (place == showcase_place_) return;
+    showcase_place_ = place;
+    app.print_line("screens: showcase at " + place + " walker=" + show->walker_skin() + " raven=" + show->raven_skin());
 }
 
 void ScreensProbe::watch_texts() {

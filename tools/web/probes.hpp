@@ -38,6 +38,7 @@ class CairnelGame;
 class OverlayScreen;
 class Main;
 class ShardLinkScreen;
+class Showcase3D;
 class SaveData;
 class Viking;
 struct Globals;
@@ -222,6 +223,10 @@ void start_run_watch(plat::Platform& platform, std::int64_t seed);
 /// NAME X,Y" for each named control whenever it comes into view or moves; "screens: text
 /// NAME=TEXT" whenever a named line of the overlay (result, status, keys:*) changes;
 /// "screens: closed" when it goes; "screens: focus NAME" whenever the focus moves (an unnamed button by its text).
+/// In the store, "screens: showcase at X,Y WxH walker=ID raven=ID" whenever its 3D showcase
+/// (top left and size, logical units) moves or is built again, and the walker's turn
+/// (radians, three decimals) as "screens: showcase drag from: ANGLE" at the start of every
+/// drag over it and "screens: showcase turned: ANGLE" at its end.
 class ScreensProbe : public plat::Node {
 public:
     explicit ScreensProbe(Main& main);
@@ -234,12 +239,15 @@ private:
     void announce_overlay();
     void watch_places();
     void watch_texts();
+    void watch_showcase();
 
     Main& main_;
     bool title_told_ = false, more_opened_ = false;
     OverlayScreen* told_ = nullptr;
     std::map<std::string, std::string> texts_, places_;
     std::string focus_;
+    const Showcase3D* showcase_ = nullptr;  ///< compared only: the store frees it
+    std::string showcase_place_;
 };
 
 /// Builds the game's root and a ScreensProbe beside it.
