@@ -10,6 +10,7 @@
 
 #include "platform/core/scene_tree.hpp"
 #include "platform/os/platform.hpp"
+#include "platform/ui/button.hpp"
 #include "platform/ui/rects.hpp"
 #include "scripts/dark_audio.hpp"
 #include "scripts/game.hpp"
@@ -23,7 +24,9 @@
 #include "scripts/save_data.hpp"
 #include "platform/gfx/scene3d.hpp"
 #include "platform/ui/viewport_3d.hpp"
+#include "scripts/settings_screen.hpp"
 #include "scripts/showcase_3d.hpp"
+#include "scripts/store_screen.hpp"
 #include "scripts/splash_screen.hpp"
 #include "scripts/title_screen.hpp"
 #include "scripts/viking.hpp"
@@ -472,6 +475,16 @@ void Main::_hird_section() {
     _check("weekly goal progress", hirds.get_weekly().progress >= 3000);
 }
 
-plat::FrameTask Main::_ui_screens_test() { co_return; }
+plat::FrameTask Main::_ui_screens_test() {
+    auto* store = emplace_child<StoreScreen>(*globals_);
+    co_await frames_.wait(1);
+    _check("store builds with showcase", store->showcase() && store->showcase()->walker_built());
+    _free_now(store);
+    auto* settings = emplace_child<SettingsScreen>(*globals_);
+    co_await frames_.wait(1);
+    const plat::Switch* colorblind = settings->switch_for("colorblind");
+    _check("settings builds", colorblind && colorblind->is_pressed() == save_data_->colorblind);
+    _free_now(settings);
+}
 
 }  // namespace mirk
