@@ -53,6 +53,7 @@ TEST(ShellKeys, TabReachesEveryButtonOfTheTitleWithMoreOpen) {
     ShellScreens& s = p.main().screens();
     s.store = s.codex = s.redeem = s.link = s.settings = s.hird = s.gifts = s.hall = s.cache = make_overlay<Blank>;
     s.ranks = [](const Globals& g, std::function<void(const nlohmann::json&)>) { return make_overlay<Blank>(g); };
+    s.streak = nullptr;
     p.to_title();
     TitleScreen& t = *p.main().title();
     t.more_toggle().pressed.emit();
