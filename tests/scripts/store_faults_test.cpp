@@ -10,6 +10,7 @@
 
 #include "scripts/local_gift_provider.hpp"
 #include "scripts/local_hird_provider.hpp"
+#include "scripts/preferences.hpp"
 #include "scripts/save_notice.hpp"
 #include "platform/ui/label.hpp"
 #include "shell_fixture.hpp"
@@ -45,6 +46,10 @@ const Store STORES[] = {
      [](Main& m) { m.gifts().invite_friend("Sigrid"); },
      [](Main& m) { m.gifts().invite_friend("Ulf"); },
      {"\"name\":\"Sigrid\"", "\"name\":\"Ulf\""}},
+    {"bindings", "mirkhaven_prefs.json",
+     [](Main& m) { m.globals().prefs->add_key("jump", plat::Key::J); },
+     [](Main& m) { m.globals().prefs->set_reduce_motion(true); },
+     {"\"jump\":", "\"reduce_motion\":true"}},
 };
 const Fault FAULTS[] = {
     {"disk_full",      plat::FileStep::Write,  ENOSPC, "no space left on device"},
