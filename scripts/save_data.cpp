@@ -165,9 +165,7 @@ bool SaveData::save_game() {
     if (ok) {
         save_error_.clear();
     } else {
-        // Shown to the player in a sentence: "... could not be saved: no space left on device."
         save_error_ = files_.last_error().empty() ? "the file could not be written" : files_.last_error();
-        if (save_error_[0] >= 'A' && save_error_[0] <= 'Z') save_error_[0] = char(save_error_[0] - 'A' + 'a');
     }
     mirror_to_web();
     return ok;

@@ -218,7 +218,8 @@ public:
     void load_game();
     /// The whole profile as the save record.
     nlohmann::ordered_json to_save_json() const;
-    /// Why the last save failed ("no space left on device"); empty while saves succeed.
+    /// Why the last save failed, the system's text ("No space left on device"); empty while
+    /// saves succeed.
     const std::string& save_error() const { return save_error_; }
     /// Number of successful saves since construction.
     std::uint64_t save_count() const { return save_count_; }

@@ -30,12 +30,13 @@ std::string SaveNotice::text_for(const std::string& reason) {
 namespace {
 
 /// The profile's reason first; else the reason of any other kept file whose save fails
-/// (the warband, the gifts, the key bindings), in the profile's lower-case form.
+/// (the warband, the gifts, the key bindings). Lower-cased for the middle of a sentence:
+/// "... could not be saved: no space left on device."
 std::string failing_reason(const Globals& g) {
-    if (!g.save_data.save_error().empty()) return g.save_data.save_error();
     const auto& failing = g.platform.files.failing_saves();
-    if (failing.empty()) return {};
-    std::string reason = failing.begin()->second;
+    std::string reason = !g.save_data.save_error().empty() ? g.save_data.save_error()
+                         : failing.empty()                 ? std::string()
+                                                           : failing.begin()->second;
     if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] = char(reason[0] - 'A' + 'a');
     return reason;
 }
