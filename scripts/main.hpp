@@ -297,6 +297,8 @@ private:
     plat::FrameWaiter::Wait _shot_wait(double ms) { return shot_wait(frames_, ms); }
     /// Two frames, then the window's image as a PNG at `path`, and its SHOT line.
     plat::FrameTask _shot_cap(std::string path);
+    /// One tour step: `screen` fitted, `ms` of waiting, its picture as SHOT_DIR/`file`, freed.
+    plat::FrameTask _shot_screen(std::unique_ptr<plat::Control> screen, double ms, std::string file);
     plat::FrameTask _dbg_mode();
     /// A run added under the shell directly (not through the screen flow), for the modes.
     CairnelGame* _mode_run();

@@ -1,8 +1,6 @@
 // Main: the play-test (--playtest), the screenshot tour (--shot) and the
 // layout probe (--dbg). Each is one sequence that waits for frames, on the
 // scratch copies of the user files.
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,9 +8,9 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <typeinfo>
 
 #include "platform/core/scene_tree.hpp"
+#include "platform/core/type_name.hpp"
 #include "platform/gfx/image.hpp"
 #include "platform/gfx/renderer.hpp"
 #include "platform/os/files.hpp"
@@ -30,19 +28,6 @@
 #include "scripts/title_screen.hpp"
 
 namespace mirk {
-
-namespace {
-
-std::string type_name(const plat::Node& n) {
-    int status = 0;
-    const char* raw = typeid(n).name();
-    char* nice = abi::__cxa_demangle(raw, nullptr, nullptr, &status);
-    std::string out = status == 0 && nice ? nice : raw;
-    std::free(nice);
-    return out;
-}
-
-}  // namespace
 
 void Main::_start_mode() {
     switch (mode_) {
@@ -105,7 +90,7 @@ plat::FrameTask Main::_dbg_mode() {
     if (title->child_count() > 0) {
         const plat::Node& sky = *title->child(0);
         const auto* c = dynamic_cast<const plat::Control*>(&sky);
-        app.print_line("DBG child0=" + type_name(sky) + " size=" + pair_text(c ? c->size() : plat::Vec2{}));
+        app.print_line("DBG child0=" + plat::type_name(sky) + " size=" + pair_text(c ? c->size() : plat::Vec2{}));
     }
     app.quit(0);
 }
@@ -117,24 +102,21 @@ plat::FrameTask Main::_shot_cap(std::string path) {
     shot_write(platform_, path);
 }
 
+plat::FrameTask Main::_shot_screen(std::unique_ptr<plat::Control> screen, double ms, std::string file) {
+    plat::Control* placed = _fit_screen(std::move(screen));
+    co_await _shot_wait(ms);
+    co_await _shot_cap(std::string(SHOT_DIR) + "/" + file);
+    _free_now(placed);
+}
+
 plat::FrameTask Main::_shot_mode() {
     std::error_code ec;
     std::filesystem::create_directories(SHOT_DIR, ec);
     dark_audio_->set_muted(true);
     platform_.renderer.keep_frames(true);
     const std::string dir = SHOT_DIR;
-    {
-        auto* splash = _fit_screen(std::make_unique<SplashScreen>(*globals_));
-        co_await _shot_wait(1600);
-        co_await _shot_cap(dir + "/splash.png");
-        _free_now(splash);
-    }
-    {
-        auto* title = _fit_screen(std::make_unique<TitleScreen>(*globals_, screens_));
-        co_await _shot_wait(1200);
-        co_await _shot_cap(dir + "/title.png");
-        _free_now(title);
-    }
+    co_await _shot_screen(std::make_unique<SplashScreen>(*globals_), 1600, "splash.png");
+    co_await _shot_screen(std::make_unique<TitleScreen>(*globals_, screens_), 1200, "title.png");
     if (screens_.store) {
         auto* store = _fit_screen(screens_.store(*globals_));
         co_await _shot_wait(1500);
@@ -147,19 +129,10 @@ plat::FrameTask Main::_shot_mode() {
         }
         _free_now(store);
     }
-    {
-        auto* over = _fit_screen(std::make_unique<GameOverScreen>(*globals_, screens_.store != nullptr, bool(screens_.share)));
-        over->show_run(1240, 2100, 86, 0, true, true);
-        co_await _shot_wait(800);
-        co_await _shot_cap(dir + "/gameover.png");
-        _free_now(over);
-    }
-    if (screens_.settings) {
-        auto* settings = _fit_screen(screens_.settings(*globals_));
-        co_await _shot_wait(800);
-        co_await _shot_cap(dir + "/settings.png");
-        _free_now(settings);
-    }
+    auto over = std::make_unique<GameOverScreen>(*globals_, screens_.store != nullptr, bool(screens_.share));
+    over->show_run(1240, 2100, 86, 0, true, true);
+    co_await _shot_screen(std::move(over), 800, "gameover.png");
+    if (screens_.settings) co_await _shot_screen(screens_.settings(*globals_), 800, "settings.png");
     {
         const nlohmann::json card = {{"score_m", 1240}, {"best_m", 2100}, {"shards", 86},   {"stones", 1},
                                      {"new_best", true}, {"daily", false},

@@ -12,13 +12,11 @@
 // --report-saves prints "saved ..." after each action that saved the profile, for
 // the kill soak, which kills this program at random moments and checks the
 // profile it left behind.
-#include <cxxabi.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <set>
-#include <typeinfo>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +28,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/type_name.hpp"
 #include "platform/os/headless_host.hpp"
 #include "platform/ui/button.hpp"
 #include "scripts/main.hpp"
@@ -324,10 +323,7 @@ Options parse(int argc, char** argv) {
 
 /// A screen's class name without its namespace ("StoreScreen").
 std::string screen_name(const mirk::OverlayScreen& screen) {
-    int status = 0;
-    char* nice = abi::__cxa_demangle(typeid(screen).name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && nice ? nice : typeid(screen).name();
-    std::free(nice);
+    const std::string name = plat::type_name(screen);
     const auto colon = name.rfind("::");
     return colon == std::string::npos ? name : name.substr(colon + 2);
 }
