@@ -5,11 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/os/clock.hpp"
-#include "platform/os/files.hpp"
 #include "scripts/local_gift_provider.hpp"
-#include "scripts/save_data.hpp"
-#include "tests/fuzz/fuzz_support.hpp"
+#include "tests/fuzz/fuzz_user.hpp"
 #include "tests/scripts/profile_checks.hpp"
 
 using namespace mirk;
@@ -20,15 +17,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const fuzz::fs::path user = fuzz::fresh_dir("user");
-    fuzz::write_bytes(user / LocalGiftProvider::SAVE_FILE, {reinterpret_cast<const char*>(data), size});
-    plat::Files files(user, {fuzz::fs::path(MK_SOURCE_DIR)});
-    plat::ManualClock clock;
-    clock.set_unix(1798675200);
-    SaveData save(files, clock);
-    save.load_game();
+    fuzz::FuzzUser u(LocalGiftProvider::SAVE_FILE, data, size, 1798675200 /* 2026-12-31 */);
 
-    LocalGiftProvider gifts(files, clock, save);
+    LocalGiftProvider gifts(u.files, u.clock, u.save);
     gifts.seed_random(7);
     if (gifts.sends_left_today() < 0 || gifts.sends_left_today() > 5) fuzz::fail("sends left outside 0..5");
     for (std::size_t i = 0; i < gifts.get_friends().size() && i < 8; ++i)
@@ -38,10 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int guard = 0; !gifts.get_inbox().empty() && guard < 64; ++guard) (void)gifts.claim_gift(0);
     (void)gifts.claim_gift(-1);
     (void)gifts.claim_gift(1LL << 40);
-    fuzz::expect_sound(test::profile_problems(save), "profile after claiming the inbox");
+    fuzz::expect_sound(test::profile_problems(u.save), "profile after claiming the inbox");
 
     if (!gifts.save()) fuzz::fail("the loaded gifts could not be saved");
-    LocalGiftProvider again(files, clock, save);
+    LocalGiftProvider again(u.files, u.clock, u.save);
     if (again.to_save_json().dump() != gifts.to_save_json().dump()) fuzz::fail("the saved gifts load back different");
     return 0;
 }

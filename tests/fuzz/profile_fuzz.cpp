@@ -5,9 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/os/clock.hpp"
-#include "platform/os/files.hpp"
-#include "tests/fuzz/fuzz_support.hpp"
+#include "tests/fuzz/fuzz_user.hpp"
 #include "tests/scripts/profile_checks.hpp"
 
 using namespace mirk;
@@ -18,15 +16,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const fuzz::fs::path user = fuzz::fresh_dir("user");
-    fuzz::write_bytes(user / SAVE_FILE, {reinterpret_cast<const char*>(data), size});
-    plat::Files files(user, {fuzz::fs::path(MK_SOURCE_DIR)});
-    plat::ManualClock clock;
-    SaveData loaded(files, clock);
-    loaded.load_game();
+    fuzz::FuzzUser u(SAVE_FILE, data, size, 1767225600 /* 2026-01-01 */);
+    SaveData& loaded = u.save;
     fuzz::expect_sound(test::profile_problems(loaded), "loaded");
     if (!loaded.save_game()) fuzz::fail("the loaded profile could not be saved");
-    SaveData again(files, clock);
+    SaveData again(u.files, u.clock);
     again.load_game();
     fuzz::expect_sound(test::profile_problems(again), "reloaded");
     nlohmann::ordered_json mine = loaded.to_save_json();
