@@ -1,6 +1,6 @@
-// The web build in Debian's Chromium: the page draws, the keys lead from the
-// splash and the title into a run and the catch to the game-over screen, the
-// keyboard plays a seeded run, the player's files live in page storage and come back after a
+// The web build in Debian's Chromium: the page draws, the keys and a gamepad
+// lead from the splash and the title into a run and the catch to the game-over
+// screen, the keyboard plays a seeded run, the player's files live in page storage and come back after a
 // reload, bad page storage and a page without WebGL2 are met with a clear
 // message, and a seeded run played in the page ends exactly as the desktop's.
 // Prints the page's figures, then "N passed, N failed" (exit status 1 on any
@@ -742,6 +742,72 @@ await check('the between-runs screens in the page: opened by clicks on the title
   await page.reload();
   const loaded = await waitLine(page, /^screens: keys /, 30000);
   expect(loaded === 'screens: keys jump=SPACE  \u00b7  W  \u00b7  UP  \u00b7  J slide=DOWN  \u00b7  S pause=ESCAPE  \u00b7  P', loaded);
+  expect(pageErrors(page).length === 0, 'page errors: ' + pageErrors(page).join('; '));
+}));
+
+// The page only ever asks navigator.getGamepads: a pad of the standard layout whose buttons the test sets.
+function fakePad() {
+  const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+  const pad = { id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0, axes: [0, 0, 0, 0], buttons };
+  window.mkPad = (i, down) => { buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 }; pad.timestamp += 1; };
+  Object.defineProperty(Navigator.prototype, 'getGamepads', { value: () => [pad, null, null, null], configurable: true });
+}
+const PAD_A = 0, PAD_B = 1, PAD_DOWN = 13, PAD_RIGHT = 15;
+/// A press of the fake pad's button held for three frames, then let go for three.
+async function padPress(page, button) {
+  await page.evaluate((i) => window.mkPad(i, true), button);
+  await moreFrames(page, 3);
+  await page.evaluate((i) => window.mkPad(i, false), button);
+  await moreFrames(page, 3);
+}
+
+await check('a gamepad leads the page from the splash through the name rite and the title into a run, and from game over into the next', () => inBrowser(async (b) => {
+  const page = await openPage(b, { before: fakePad });
+  await page.goto(base + 'index.html');
+  await waitLine(page, /^screen: splash$/, 30000);
+  await moreFrames(page, 40);  // past the splash's grace
+  await padPress(page, PAD_A);
+  await waitLine(page, /^screen: title$/, 10000);
+  await moreFrames(page, 40);
+  await padPress(page, PAD_A);  // "I AM ...": the accept button has the focus
+  await moreFrames(page, 10);
+  await padPress(page, PAD_A);  // then the title's play button
+  await waitLine(page, /^screen: run$/, 10000);
+  await waitLine(page, /^screen: game over$/, 90000);
+  await moreFrames(page, 90);
+  await padPress(page, PAD_A);  // RUN AGAIN has the focus by now
+  await page.waitForFunction(() => (window.mkLines || []).filter((l) => l === 'screen: run').length === 2, { timeout: 10000 });
+  expect(pageErrors(page).length === 0, 'page errors: ' + pageErrors(page).join('; '));
+}));
+
+await check('a gamepad in the page: its pad moves the focus over the title, A opens the store and moves in it, B closes it', () => inBrowser(async (b) => {
+  const page = await openPage(b, { before: fakePad });
+  await page.goto(base + 'index.html?screens=1');
+  await waitLine(page, /^screens: title$/, 30000);
+  const lineCount = () => page.evaluate(() => (window.mkLines || []).length);
+  const linesSince = (n) => page.evaluate((k) => (window.mkLines || []).slice(k), n);
+  const press = (button) => padPress(page, button);
+  const [A, B, DOWN, RIGHT] = [PAD_A, PAD_B, PAD_DOWN, PAD_RIGHT];
+  const focusLines = async (n) => (await linesSince(n)).filter((l) => l.startsWith('screens: focus '));
+  // Down the title's buttons (then right along a row) until STORE has the focus.
+  let n = await lineCount();
+  for (let i = 0; i < 24 && !(await focusLines(n)).includes('screens: focus STORE'); ++i) await press(i < 12 ? DOWN : RIGHT);
+  const walked = await focusLines(n);
+  expect(walked.includes('screens: focus STORE'), 'the pad never brought the focus to STORE: ' + walked.join(' | '));
+  expect(walked.length >= 2, 'the pad moved the focus only once: ' + walked.join(' | '));
+  n = await lineCount();
+  await press(A);
+  expect((await linesSince(n)).includes('screens: open StoreScreen'), 'A on STORE opened no store: ' + (await linesSince(n)).join(' | '));
+  n = await lineCount();
+  await press(DOWN);
+  await press(DOWN);
+  const inStore = await focusLines(n);
+  expect(inStore.length >= 1 && !inStore.includes('screens: focus none'), 'the pad moved no focus in the store: ' + inStore.join(' | '));
+  n = await lineCount();
+  await press(B);
+  await moreFrames(page, 30);
+  const after = await linesSince(n);
+  expect(after.includes('screens: closed') && after.includes('screens: title'), 'B did not close the store: ' + after.join(' | '));
   expect(pageErrors(page).length === 0, 'page errors: ' + pageErrors(page).join('; '));
 }));
 

@@ -277,6 +277,7 @@ void PageRuntime::frame() {
     // A 30 fps cap draws every other frame of a 60 Hz display; 2 ms of slack for jitter.
     if (cap > 0 && last_ms_ > 0 && now - last_ms_ < 1000.0 / cap - 2.0) return;
     refit();
+    input_->poll_pads();
     if (options_.fixed_delta > 0) {
         for (int i = 0; i < std::max(1, options_.steps_per_frame) && !app_.quit_requested(); ++i)
             step_once(options_.fixed_delta);

@@ -2,6 +2,7 @@
 
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 
 extern "C" void mk_page_toggle_fullscreen();
@@ -213,6 +214,22 @@ void PageInput::touch(int phase, long identifier, float client_x, float client_y
         f.live = false;
     }
     f.last = p;
+}
+
+void PageInput::poll_pads() {
+    // A browser lists no pad until one of its buttons is pressed while the page is shown.
+    if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
+    const int n = emscripten_get_num_gamepads();
+    held_.assign(std::size_t(std::max(0, n)), 0);
+    for (int p = 0; p < n; ++p) {
+        EmscriptenGamepadEvent g;
+        if (emscripten_get_gamepad_status(p, &g) != EMSCRIPTEN_RESULT_SUCCESS || !g.connected) continue;
+        // Pads of another layout are read as the standard one: their first buttons are
+        // nearly always the face buttons.
+        for (int b = 0; b < std::min(g.numButtons, 32); ++b)
+            if (g.digitalButton[b]) held_[std::size_t(p)] |= PadSampler::Held(1) << b;
+    }
+    pads_.sample(held_, sink_);
 }
 
 void PageInput::visibility(bool visible) {

@@ -1,6 +1,6 @@
 #pragma once
 // PageInput: the page's keyboard, mouse, touch, focus and visibility events
-// as the game's input events. Keys are the physical `code` of the keyboard
+// as the game's input events, and the gamepads sampled once a frame. Keys are the physical `code` of the keyboard
 // event (KeyW stays KeyW on any layout); positions reach the game in logical
 // units of the current fit. Registers Emscripten's html5 callbacks on
 // construction and removes them when destroyed.
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/input.hpp"
+#include "platform/core/pad_sampler.hpp"
 #include "platform/gfx/renderer.hpp"
 
 namespace plat {
@@ -42,6 +43,9 @@ public:
     /// Typed characters become Text events only while a text entry wants them (as on the desktop).
     void set_text_input(bool on) { text_input_ = on; }
     void visibility(bool visible);
+    /// Samples the connected gamepads (the page is never told of a button, only asked) and
+    /// sends each button that changed since the last sample. Called once a frame.
+    void poll_pads();
 
 private:
     Vec2 logical(float client_x, float client_y) const {
@@ -61,6 +65,8 @@ private:
     bool text_input_ = false;
     Vec2 mouse_;
     std::vector<Finger> fingers_;
+    PadSampler pads_;
+    std::vector<PadSampler::Held> held_;
 };
 
 }  // namespace plat

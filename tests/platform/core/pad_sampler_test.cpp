@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/core/pad_sampler.hpp"
+
+using namespace plat;
+
+namespace {
+
+// Bits of the standard layout by index.
+constexpr PadSampler::Held A = 1u << 0, B = 1u << 1, LT = 1u << 6, START = 1u << 9, UP = 1u << 12,
+                           RIGHT = 1u << 15, GUIDE = 1u << 16, PAST = 1u << 20;
+
+std::string events_of(PadSampler& s, const std::vector<PadSampler::Held>& pads) {
+    std::string out;
+    s.sample(pads, [&](InputEvent e) {
+        EXPECT_EQ(e.type, InputEvent::Type::PadButton);
+        out += (out.empty() ? "" : " ") + std::to_string(int(e.pad_button)) + (e.pressed ? "+" : "-");
+    });
+    return out;
+}
+
+}  // namespace
+
+TEST(PadSampler, StandardLayoutIndices) {
+    struct Case { int index; PadButton button; };
+    const Case cases[] = {
+        {0, PadButton::A}, {1, PadButton::B}, {2, PadButton::X}, {3, PadButton::Y},
+        {4, PadButton::LeftShoulder}, {5, PadButton::RightShoulder}, {6, PadButton::None}, {7, PadButton::None},
+        {8, PadButton::Back}, {9, PadButton::Start}, {10, PadButton::LeftStick}, {11, PadButton::RightStick},
+        {12, PadButton::DpadUp}, {13, PadButton::DpadDown}, {14, PadButton::DpadLeft}, {15, PadButton::DpadRight},
+        {16, PadButton::Guide}, {17, PadButton::None}, {-1, PadButton::None}, {64, PadButton::None},
+    };
+    for (const Case& c : cases) EXPECT_EQ(standard_pad_button(c.index), c.button) << "index " << c.index;
+}
+
+TEST(PadSampler, EachChangeIsOneEventAndAHeldButtonIsNotRepeated) {
+    // PadButton values: A 1, B 2, Start 7, DpadUp 12, DpadRight 15, Guide 6.
+    struct Step { std::vector<PadSampler::Held> pads; const char* events; };
+    const Step steps[] = {
+        {{}, ""},
+        {{A}, "1+"},
+        {{A}, ""},                          // held: no repeat
+        {{A | UP}, "12+"},
+        {{UP | START}, "1- 7+"},
+        {{LT | PAST}, "7- 12-"},            // a trigger and a button past the layout are no events
+        {{0, B}, "2+"},                     // B on a second pad...
+        {{0, B | RIGHT | GUIDE}, "15+ 6+"},
+        {{A}, "1+ 2- 15- 6-"},              // ...which goes away: its buttons are released
+        {{}, "1-"},                         // no pads at all
+    };
+    PadSampler s;
+    int n = 0;
+    for (const Step& step : steps) EXPECT_EQ(events_of(s, step.pads), step.events) << "step " << n++;
+}
+
+TEST(PadSampler, TwoPadsHoldingTheSameButtonEachReportIt) {
+    PadSampler s;
+    EXPECT_EQ(events_of(s, {A, A}), "1+ 1+");
+    EXPECT_EQ(events_of(s, {0, A}), "1-");
+}
