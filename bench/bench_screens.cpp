@@ -15,6 +15,7 @@
 
 #include "platform/gfx/frame_recording.hpp"
 #include "platform/gfx/gl/gl_renderer.hpp"
+#include "platform/gfx/gl/gl_api.hpp"
 #include "platform/sdl/sdl_gl_window.hpp"
 #include "scripts/achievement_hall_screen.hpp"
 #include "scripts/screen_fixture.hpp"
@@ -98,6 +99,7 @@ void gl_frames(const char* what, plat::SdlGlWindow& window, plat::GlRenderer& re
         }
         std::vector<double> ms;
         std::size_t calls = 0, frames = 0;
+        double overdraw = 0, passes = 0;
         for (int f = 0; f < 500; ++f) {
             auto t0 = Clock::now();
             if (moving && scroll) {
@@ -109,18 +111,21 @@ void gl_frames(const char* what, plat::SdlGlWindow& window, plat::GlRenderer& re
             rec.record(sw.w.tree, {960, 540});
             renderer.render(rec, fit);
             window.swap();
+            glFinish();  // the frame drawn, not only queued (llvmpipe draws behind the caller's back)
             if (f < 60) continue;
             ms.push_back(ms_since(t0));
             calls += renderer.stats().draw_calls;
+            overdraw += renderer.stats().overdraw();
+            passes += double(renderer.stats().fullscreen_passes);
             ++frames;
         }
         const char* threads = std::getenv("LP_NUM_THREADS");
         const Figures fig = figures(ms);
         std::printf("screens %s gl 960x540 %s (LP_NUM_THREADS=%s, %u cores): median %.2f ms  p99 %.2f ms "
-                    "(budget < 6 ms median); %.1f draw calls, %zu commands\n",
+                    "(budget < 6 ms median); %.1f draw calls, %zu commands, overdraw %.2f, %.1f full-frame passes\n",
                     what, moving ? "scrolling" : mode == Still ? "still" : "still, showcase hidden", threads ? threads : "default",
                     std::thread::hardware_concurrency(), fig.median, fig.p99, double(calls) / double(frames),
-                    rec.command_count());
+                    rec.command_count(), overdraw / double(frames), passes / double(frames));
     }
 }
 

@@ -66,6 +66,9 @@ public:
         if (auto text = g.platform.files.read_package(SKY_SHADER))
             material.shader = plat::Shader::from_source("#define AURORA_COLUMNS 1\n#line 1\n" + *text, SKY_SHADER);
         else std::fprintf(stderr, "mirkhaven: sky shader %s not found; the title's sky is drawn flat\n", SKY_SHADER);
+        // A soft sky: half the resolution each way looks the same at a quarter of the cost.
+        material.resolution = 0.5f;
+        material.opaque = true;  // its alpha is the rect's, and the rect is opaque
         material.set_param("blood", 0.0f);
         material.set_param("time", 0.0f);
         material.set_param("wash", WASH);

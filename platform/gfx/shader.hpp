@@ -63,6 +63,14 @@ public:
     explicit ShaderMaterial(ShaderRef shader = nullptr) : shader(std::move(shader)) {}
 
     ShaderRef shader;
+    /// The share of the frame's pixels, each way, the shader runs at: below 1 (at least 1/16)
+    /// the GL backend fills a smaller picture and scales it up over the rect, for soft
+    /// pictures over a large area (the title's sky). Upright, unlit rects only; 1 elsewhere.
+    float resolution = 1;
+    /// The shader paints every pixel opaque when the rect's colour is (its alpha is the
+    /// colour's): the backend then draws it without blending, which costs a software
+    /// rasteriser a good part of a full-window pass.
+    bool opaque = false;
 
     /// Sets a parameter (replacing one of the same name). A Color fills a vec4 or a vec3 uniform.
     void set_param(std::string_view name, float v);

@@ -132,7 +132,7 @@ struct GlRenderer::Impl {
 
     ~Impl() {
         if (!ok) return;
-        for (Target* t : {&scene, &normals, &lightbuf, &beneath}) release_target(*t);
+        for (Target* t : {&scene, &normals, &lightbuf, &beneath, &reduced}) release_target(*t);
         for (auto* p : {&sprite, &solid, &sprite_lit, &solid_lit, &normal, &light})
             if (p->id) glDeleteProgram(p->id);
         for (auto& row : veil_composite)
@@ -579,7 +579,7 @@ struct GlRenderer::Impl {
                     texture_quad(cmd, c);
                     break;
                 case DrawKind::Text: draw_text(cv, cmd, xf, c); break;
-                case DrawKind::Shader: draw_shader_rect(cmd, c); break;
+                case DrawKind::Shader: draw_shader_rect(cmd, xf, c); break;
                 case DrawKind::View3D: draw_view3d(cmd, xf, c); break;
                 case DrawKind::ClipPush:
                     clip_stack.push_back(clip);
@@ -633,22 +633,38 @@ struct GlRenderer::Impl {
         for (const auto& q : glyphs) tess.quad(q.rect, q.uv, c);
     }
 
-    void draw_shader_rect(const DrawCmd& cmd, Color c) {
+    void draw_shader_rect(const DrawCmd& cmd, const Transform2D& xf, Color c) {
         const ShaderMaterial* m = cmd.material;
-        const gl::Program* p = m && m->shader ? shader_program(*m->shader, lit_pass && cmd.lit) : nullptr;
+        const bool lit = lit_pass && cmd.lit;
+        const gl::Program* p = m && m->shader ? shader_program(*m->shader, lit) : nullptr;
         if (!p) {  // missing or broken shader: the rect in its flat colour
             use_solid(cmd.lit);
             tess.rect(cmd.rect, c);
             return;
         }
         flush();
+        // Below the full resolution only where the picture stays upright and unlit.
+        if (const gl::Program* r = reduced_program(cmd, xf, lit)) {
+            draw_shader_rect_reduced(cmd, xf, c, *r);
+            return;
+        }
         tess.set_solid_uv({0, 0});
         tess.quad(cmd.rect, {0, 0, 1, 1}, c);
+        const bool blended = blending;
+        if (m->opaque && c.a >= 1) set_blending(false);  // the same pixels without the blend's cost
+        run_shader(cmd, *p, *m, lit);
+        set_blending(blended);
+    }
+
+    // The shader over the whole of the rect queued in the mesh, with its parameters.
+    void run_shader(const DrawCmd& cmd, const gl::Program& program, const ShaderMaterial& material, bool lit) {
+        const gl::Program* p = &program;
+        const ShaderMaterial* m = &material;
         glUseProgram(p->id);
         set_common_uniforms(*p);
         glUniform1f(p->loc("u_time"), float(shader_time()));
         glUniform2f(p->loc("u_rect_size"), cmd.rect.size.x, cmd.rect.size.y);
-        if (lit_pass && cmd.lit) set_light_uniforms(*p);
+        if (lit) set_light_uniforms(*p);
         int unit = 1;
         for (const auto& u : p->uniforms) {
             const ShaderParam* sp = m->param(u.name);
@@ -673,6 +689,103 @@ struct GlRenderer::Impl {
         state = {};  // the next primitive starts a fresh batch
     }
 
+    Target reduced;  // a shader rect drawn below the full resolution
+
+    // The shader of a rect to draw below the full resolution (upright and unlit), or null.
+    const gl::Program* reduced_program(const DrawCmd& cmd, const Transform2D& xf, bool lit) {
+        const ShaderMaterial* m = cmd.material;
+        if (lit || !m || !m->shader || !(m->resolution < 1) || xf.b != 0 || xf.c != 0 || xf.a <= 0 || xf.d <= 0)
+            return nullptr;
+        return shader_program(*m->shader, false);
+    }
+
+    // A reduced shader rect's size: its frame units and the target's pixels.
+    void reduced_size(const DrawCmd& cmd, const Transform2D& xf, Vec2& box, float& px, int& w, int& h) const {
+        const Vec2 a = xf.apply(cmd.rect.position), b = xf.apply(cmd.rect.end());
+        box = {b.x - a.x, b.y - a.y};
+        px = fit.scale * std::max(cmd.material->resolution, 1.0f / 16.0f);
+        w = std::max(1, int(std::ceil(box.x * px)));
+        h = std::max(1, int(std::ceil(box.y * px)));
+    }
+
+    // The frame's own target and state, after a picture of its own was drawn.
+    void back_to_frame() {
+        glBindFramebuffer(GL_FRAMEBUFFER, target_fbo);
+        glViewport(viewport.x, viewport.y, viewport.w, viewport.h);
+        glBindVertexArray(vao);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_SCISSOR_TEST);
+        glEnable(GL_BLEND);
+        blending = true;
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        if (lit_pass) {  // a 3D view's pass may have used the light target's unit
+            glActiveTexture(GLenum(GL_TEXTURE0 + LIGHT_UNIT));
+            glBindTexture(GL_TEXTURE_2D, lightbuf.tex[0]);
+        }
+        state = {};
+    }
+
+    // The shader over the whole of a target of w x h, every pixel written once: the target
+    // stands for the rect, its frame units from (0, 0).
+    void fill_reduced(const DrawCmd& cmd, Color c, const gl::Program& p, Target& t, Vec2 box, float px, int w, int h) {
+        const ViewportFit full_fit = fit;
+        const Scissor full_viewport = viewport, full_clip = clip;
+        const GLuint full_fbo = target_fbo;
+        const int full_w = target_w, full_h = target_h;
+        ensure_target(t, w, h, 1, GL_LINEAR);
+        fit.scale = px;
+        fit.offset = {};
+        fit.logical = box;
+        fit.window_px = {float(w), float(h)};
+        viewport = clip = {0, 0, w, h};
+        target_fbo = t.fbo;
+        target_w = w;
+        target_h = h;
+        count_scale = px;
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        glViewport(0, 0, w, h);
+        set_blending(false);
+        tess.set_transform({}, fit.scale);
+        tess.set_solid_uv({0, 0});
+        tess.quad({{0, 0}, box}, {0, 0, 1, 1}, c);
+        run_shader(cmd, p, *cmd.material, false);
+        fit = full_fit;
+        viewport = full_viewport;
+        clip = full_clip;
+        target_fbo = full_fbo;
+        target_w = full_w;
+        target_h = full_h;
+        count_scale = fit.scale;
+        back_to_frame();
+    }
+
+    // A shader rect at `resolution` of the frame's pixels each way, from a target of that
+    // size (a quarter of the pixels at 0.5) drawn over the rect like a sprite, scaled up with
+    // linear filtering. On a software rasteriser a shader's cost is its pixels; a soft sky
+    // or glow looks the same.
+    void draw_shader_rect_reduced(const DrawCmd& cmd, const Transform2D& xf, Color c, const gl::Program& p) {
+        Vec2 box;
+        float px = 0;
+        int w = 0, h = 0;
+        reduced_size(cmd, xf, box, px, w, h);
+        fill_reduced(cmd, c, p, reduced, box, px, w, h);
+        const bool blended = blending;
+        set_blending(blended && !(cmd.material->opaque && c.a >= 1));
+        // Its rows run bottom to top.
+        glUseProgram(sprite.id);
+        set_common_uniforms(sprite);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, reduced.tex[0]);
+        glUniform1i(sprite.tex, 0);
+        tess.set_transform(xf, fit.scale);
+        tess.quad(cmd.rect, {0, 1, 1, -1}, Color::white());
+        apply_scissor(clip);
+        upload_and_draw();
+        set_blending(blended);
+        state = {};
+    }
+
     // A 3D view: the scene into its own target at the rect's device size, then that image
     // into the frame like a sprite. A view wholly outside the clip is not rendered at all.
     void draw_view3d(const DrawCmd& cmd, const Transform2D& xf, Color c) {
@@ -684,17 +797,7 @@ struct GlRenderer::Impl {
         if (w <= 0 || h <= 0) return;
         flush();
         const gl::View3DPass::Image img = view3d.render(*cmd.scene3d, w, h, stats);
-        glBindFramebuffer(GL_FRAMEBUFFER, target_fbo);
-        glViewport(viewport.x, viewport.y, viewport.w, viewport.h);
-        glEnable(GL_SCISSOR_TEST);
-        glEnable(GL_BLEND);
-        blending = true;
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        if (lit_pass) {  // the view's pass may have used the light target's unit
-            glActiveTexture(GLenum(GL_TEXTURE0 + LIGHT_UNIT));
-            glBindTexture(GL_TEXTURE_2D, lightbuf.tex[0]);
-        }
-        state = {};
+        back_to_frame();
         if (!img.texture || img.w <= 0 || img.h <= 0) return;
         const bool lit = lit_pass && cmd.lit;
         const gl::Program& p = lit ? sprite_lit : sprite;

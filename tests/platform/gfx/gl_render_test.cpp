@@ -208,6 +208,55 @@ TEST_F(GLRender, ShaderRectDrawsAndFailuresFallBackFlat) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
+TEST_F(GLRender, ShaderRectBelowFullResolutionLooksTheSameUprightAndInPlace) {
+    // A smooth ramp across both ways: red with x, green with y (0 at the top).
+    auto ramp = Shader::from_source("void main() {\n    frag_color = vec4(v_uv.x, v_uv.y, 0.5, 1.0) * v_color;\n}\n",
+                                    "shaders/test_uv.glsl");
+    struct Case { const char* name; int px_per_unit; Vec2 at; Vec2 scale; };
+    const Case cases[] = {
+        {"plain", 1, {0, 0}, {1, 1}},
+        {"twice the pixels", 2, {0, 0}, {1, 1}},
+        {"moved and scaled item", 1, {30, 4}, {0.75f, 1.5f}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto picture = [&](float resolution, bool opaque, float alpha, const std::string& name) {
+            ShaderMaterial m(ramp);
+            m.resolution = resolution;
+            m.opaque = opaque;
+            SceneTree tree;
+            tree.root().emplace_child<Painter>([](Canvas& c) { c.draw_rect({0, 0, 200, 100}, {0, 0, 1}); });
+            auto* item = tree.root().emplace_child<Painter>([&](Canvas& c) {
+                c.draw_shader_rect(m, {20, 10, 160, 40}, Color{1, 1, 1, alpha});
+            });
+            item->position = k.at;
+            item->scale = k.scale;
+            return shoot(tree, {200, 100}, 200 * k.px_per_unit, 100 * k.px_per_unit, name);
+        };
+        const Image full = picture(1, false, 1, "shader_full");
+        const Image half = picture(0.5f, false, 1, "shader_half");
+        const Image opaque = picture(0.5f, true, 1, "shader_half_opaque");
+        EXPECT_LT(compare(full, half, 0.1).mean, 0.01);
+        EXPECT_EQ(compare(full, half, 0.1).far_pixels, 0u);  // no shifted or flipped edge
+        EXPECT_LT(compare(half, opaque, 0.02).far_pixels, 1u);
+        // Upright: little green at the rect's top, much at its bottom; only the rect is painted.
+        const int s = k.px_per_unit;
+        auto at = [&](Vec2 p) { return half.color_at(int(p.x * float(s)), int(p.y * float(s))); };
+        auto in_rect = [&](float u, float v) { return Vec2{k.at.x + (20 + 160 * u) * k.scale.x, k.at.y + (10 + 40 * v) * k.scale.y}; };
+        EXPECT_LT(at(in_rect(0.5f, 0.05f)).g, 0.15f);
+        EXPECT_GT(at(in_rect(0.5f, 0.95f)).g, 0.85f);
+        EXPECT_LT(at(in_rect(0.05f, 0.5f)).r, 0.15f);
+        EXPECT_GT(at(in_rect(0.95f, 0.5f)).r, 0.85f);
+        expect_near(at(in_rect(-0.05f, 0.5f)), {0, 0, 1}, 0.02f, "left of the rect");
+        expect_near(at(in_rect(0.5f, 1.2f)), {0, 0, 1}, 0.02f, "below the rect");
+        // An opaque shader under a see-through colour still blends.
+        const Image faint = picture(0.5f, true, 0.5f, "shader_half_faint");
+        const Color mid = faint.color_at(int(in_rect(0.5f, 0.5f).x * float(s)), int(in_rect(0.5f, 0.5f).y * float(s)));
+        EXPECT_NEAR(mid.b, 0.5f * 0.5f + 0.5f, 0.05f);
+        EXPECT_NEAR(mid.r, 0.5f * 0.5f, 0.05f);
+    }
+}
+
 TEST_F(GLRender, BatchesIntoFewDrawCallsAndCapturesTheFrame) {
     auto font = Font::default_font();
     ASSERT_TRUE(font);
