@@ -2,17 +2,22 @@
 
 #include <cmath>
 
+#include "platform/os/http.hpp"
 #include "platform/os/platform.hpp"
 #include "platform/ui/rects.hpp"
 #include "scripts/dark_audio.hpp"
 #include "scripts/preferences.hpp"
 #include "scripts/rune_divider.hpp"
 #include "scripts/save_data.hpp"
+#include "scripts/text_util.hpp"
 #include "scripts/viking.hpp"
 
 namespace mirk {
 
 namespace {
+
+// Longer than any real address; a paste of a whole page is cut here.
+constexpr int MAX_HALL_ADDRESS = 200;
 
 std::string action_title(std::string_view action) {
     std::string t(action);
@@ -93,6 +98,7 @@ void SettingsScreen::rebuild() {
                        });
         add_keys_section();
     }
+    add_hall_card();
 
     list_->add_child(Viking::divider());
     auto back = std::make_unique<plat::Center>();
@@ -209,6 +215,60 @@ void SettingsScreen::add_keys_section() {
     });
     box->add_child(std::move(reset_row));
     show_keys();
+}
+
+void SettingsScreen::add_hall_card() {
+    auto* card = list_->emplace_child<plat::PanelContainer>("row:hall");
+    card->set_style(Viking::card_style());
+    card->mouse_filter = plat::MouseFilter::Pass;
+    auto* box = card->emplace_child<plat::VBox>();
+    box->set_separation(8);
+    card_text(*box, "Online hall",
+              "A hall takes your runs, ranks them among everyone's and sends back ghosts to race. Leave it "
+              "empty to stay offline.");
+    auto* row = box->emplace_child<plat::HBox>();
+    row->set_separation(12);
+    hall_entry_ = row->emplace_child<plat::LineEdit>("hall_address");
+    hall_entry_->set_placeholder("https://...");
+    hall_entry_->set_max_length(MAX_HALL_ADDRESS);
+    hall_entry_->set_text(g_.save_data.hall_address);
+    hall_entry_->set_font_size(16);
+    hall_entry_->focus_mode = plat::FocusMode::All;
+    hall_entry_->set_custom_minimum_size({280, 46});
+    hall_entry_->set_h_size_flags(plat::SIZE_EXPAND_FILL);
+    plat::PanelStyle field = Viking::card_style();
+    field.set_margins(12, 8);
+    field.set_radius(6);
+    hall_entry_->set_style_normal(field);
+    plat::PanelStyle focus = field;
+    focus.border = g_.viking.acc();
+    hall_entry_->set_style_focus(focus);
+    hall_entry_->font_color = Viking::BONE;
+    hall_entry_->placeholder_color = Viking::BONE_DIM.with_alpha(0.6f);
+    hall_entry_->text_submitted.connect(*this, [this](const std::string&) { save_hall_address(); });
+    auto* save = row->add_child(g_.viking.make_button("SAVE ADDRESS", Viking::IRON_LT));
+    save->set_name("save_hall");
+    save->set_custom_minimum_size({220, 46});
+    save->pressed.connect(*this, [this] { save_hall_address(); });
+    hall_result_ = wrapped(box->add_child(g_.viking.body_label("", 14, Viking::BONE_DIM)));
+    hall_result_->set_name("hall_result");
+    hall_result_->set_custom_minimum_size({0, 20});
+}
+
+void SettingsScreen::save_hall_address() {
+    const std::string address(trim_space(hall_entry_->text()));
+    if (!address.empty() && !plat::is_acceptable_service_url(address)) {
+        g_.dark_audio.play_thud();
+        hall_result_->set_text("That address is refused: a hall's address begins https:// (http:// only to "
+                               "this machine).");
+        return;
+    }
+    g_.save_data.hall_address = address;
+    g_.save_data.save_game();
+    g_.dark_audio.play_click();
+    hall_entry_->set_text(address);
+    hall_result_->set_text(address.empty() ? "No hall: the game stays offline."
+                                           : "Kept. Your runs go to this hall once you leave the settings.");
 }
 
 void SettingsScreen::show_keys() {

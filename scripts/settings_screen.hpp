@@ -3,6 +3,11 @@
 // and the keys of jump, slide and pause. Every change is stored and saved at
 // once and takes effect without a restart (the sky's glow from the next run).
 //
+// The online hall's address is typed or pasted into its card and kept in the
+// profile when SAVE ADDRESS (or Enter) finds it acceptable: https, or http to
+// this machine; empty keeps the game offline. The shell picks it up when the
+// screen closes.
+//
 // Rebinding: ADD KEY waits for the next key press and adds that key to the
 // action (a key of another action moves over; Escape cancels the wait);
 // RESET KEYS gives every action the game's own keys back. The keys live in
@@ -10,6 +15,7 @@
 #include <map>
 #include <string>
 
+#include "platform/ui/line_edit.hpp"
 #include "platform/ui/slider.hpp"
 #include "scripts/menu_screen.hpp"
 
@@ -31,6 +37,12 @@ public:
     const plat::Label* keys_label(std::string_view action) const;
     /// The answer to the last rebinding.
     const plat::Label& keys_result() const { return *keys_result_; }
+    /// The hall address entry, and the answer to the last SAVE ADDRESS.
+    plat::LineEdit& hall_entry() const { return *hall_entry_; }
+    const plat::Label& hall_result() const { return *hall_result_; }
+    /// Keeps the entry's address (trimmed) when it is acceptable, else refuses it and keeps
+    /// the profile's.
+    void save_hall_address();
     /// The action waiting for a key, or empty.
     const std::string& waiting_for() const { return waiting_; }
 
@@ -44,6 +56,7 @@ private:
                         std::function<void(bool)> change);
     void add_brightness_card();
     void add_keys_section();
+    void add_hall_card();
     void wait_for_key(const std::string& action);
     void stop_waiting(const std::string& answer);
     void show_keys();
@@ -56,6 +69,8 @@ private:
     std::map<std::string, plat::Label*, std::less<>> keys_;
     std::map<std::string, plat::Button*, std::less<>> add_buttons_;
     plat::Label* keys_result_ = nullptr;
+    plat::LineEdit* hall_entry_ = nullptr;
+    plat::Label* hall_result_ = nullptr;
     std::string waiting_;
     plat::Key swallow_release_ = plat::Key::Unknown;  ///< the captured key's release is the screen's too
 };

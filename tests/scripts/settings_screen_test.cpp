@@ -223,19 +223,66 @@ TEST(SettingsScreen, EveryRowIsReachableByKeysAndScrolledIntoView) {
     SettingsWorld s;
     s.open();
     std::set<std::string> seen;
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < 20; ++i) {
         s.key(Key::Tab);
         ASSERT_TRUE(s.focused());
         EXPECT_TRUE(s.in_view(*s.focused())) << s.focused()->name();
         seen.insert(s.focused()->name());
     }
     for (const char* n : {"switch:colorblind", "brightness", "switch:muted", "switch:reduce_motion", "add:jump",
-                          "add:pause", "reset_keys", "back"})
+                          "add:pause", "reset_keys", "hall_address", "save_hall", "back"})
         EXPECT_TRUE(seen.count(n)) << n;
     // The gamepad toggles a switch with A.
     s.gui->set_focus(&s.sw("haptics"));
     s.pad(plat::PadButton::A);
     EXPECT_FALSE(s.w.save.haptics);
+}
+
+TEST(SettingsScreen, TheHallAddressIsKeptOnlyWhenAcceptable) {
+    const std::string kept = "Kept. Your runs go to this hall once you leave the settings.";
+    const std::string refused = "That address is refused: a hall's address begins https:// (http:// only to this machine).";
+    const std::string offline = "No hall: the game stays offline.";
+    struct Case {
+        const char* typed;
+        const char* stored;  // the profile's address afterwards
+        const std::string& answer;
+        Cue cue;
+    };
+    const Case cases[] = {
+        {"https://hall.example/", "https://hall.example/", kept, Cue::Click},
+        {"  https://hall.example/api \n", "https://hall.example/api", kept, Cue::Click},  // blanks trimmed
+        {"http://127.0.0.1:8720", "http://127.0.0.1:8720", kept, Cue::Click},           // this machine
+        {"http://hall.example/", "http://127.0.0.1:8720", refused, Cue::Thud},          // plain http elsewhere
+        {"hall.example", "http://127.0.0.1:8720", refused, Cue::Thud},
+        {"javascript:alert(1)", "http://127.0.0.1:8720", refused, Cue::Thud},
+        {"   ", "", offline, Cue::Click},                                                 // empty: offline
+    };
+    SettingsWorld s;
+    s.w.save.hall_address = "https://old.example";
+    s.open();
+    EXPECT_TRUE(s.shows("Online hall"));
+    EXPECT_EQ(s.screen->hall_entry().text(), "https://old.example");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        s.screen->hall_entry().set_text(c.typed);
+        s.take_cues();
+        s.click(*s.find<plat::Button>("save_hall"));
+        EXPECT_EQ(s.w.save.hall_address, c.stored);
+        EXPECT_EQ(s.saved()["hall_address"], c.stored) << "saved at once";
+        EXPECT_EQ(s.screen->hall_result().text(), c.answer);
+        EXPECT_EQ(s.take_cues(), (std::vector<Cue>{c.cue}));
+    }
+    // Typed and sent with Enter, it comes back on the next visit.
+    s.screen->hall_entry().set_text("");
+    s.gui->set_focus(&s.screen->hall_entry());
+    s.type("https://hall.example");
+    s.key(Key::Return);
+    EXPECT_EQ(s.w.save.hall_address, "https://hall.example");
+    s.close();
+    SettingsWorld again("settings-again");
+    again.w.save.hall_address = s.w.save.hall_address;
+    again.open();
+    EXPECT_EQ(again.screen->hall_entry().text(), "https://hall.example");
 }
 
 TEST(SettingsScreen, TheColourBlindSwitchRestylesTheScreenAndKeepsTheFocus) {
