@@ -726,37 +726,56 @@ struct GlRenderer::Impl {
         state = {};
     }
 
+    // Drawing into an off-screen target of w x h with its own fit: the frame's fit, viewport,
+    // clip and target are back (and bound) when the scope ends.
+    struct TargetScope {
+        Impl& r;
+        const ViewportFit fit;
+        const Scissor viewport, clip;
+        const GLuint fbo;
+        const int w, h;
+        TargetScope(Impl& r, const Target& t, const ViewportFit& f, int tw, int th)
+            : r(r), fit(r.fit), viewport(r.viewport), clip(r.clip), fbo(r.target_fbo), w(r.target_w), h(r.target_h) {
+            r.fit = f;
+            r.viewport = r.clip = {0, 0, tw, th};
+            r.target_fbo = t.fbo;
+            r.target_w = tw;
+            r.target_h = th;
+            r.count_scale = f.scale;
+            glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+            glViewport(0, 0, tw, th);
+        }
+        ~TargetScope() {
+            r.fit = fit;
+            r.viewport = viewport;
+            r.clip = clip;
+            r.target_fbo = fbo;
+            r.target_w = w;
+            r.target_h = h;
+            r.count_scale = fit.scale;
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            glViewport(viewport.x, viewport.y, viewport.w, viewport.h);
+        }
+        TargetScope(const TargetScope&) = delete;
+        TargetScope& operator=(const TargetScope&) = delete;
+    };
+
     // The shader over the whole of a target of w x h, every pixel written once: the target
     // stands for the rect, its frame units from (0, 0).
     void fill_reduced(const DrawCmd& cmd, Color c, const gl::Program& p, Target& t, Vec2 box, float px, int w, int h) {
-        const ViewportFit full_fit = fit;
-        const Scissor full_viewport = viewport, full_clip = clip;
-        const GLuint full_fbo = target_fbo;
-        const int full_w = target_w, full_h = target_h;
         ensure_target(t, w, h, 1, GL_LINEAR);
-        fit.scale = px;
-        fit.offset = {};
-        fit.logical = box;
-        fit.window_px = {float(w), float(h)};
-        viewport = clip = {0, 0, w, h};
-        target_fbo = t.fbo;
-        target_w = w;
-        target_h = h;
-        count_scale = px;
-        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-        glViewport(0, 0, w, h);
-        set_blending(false);
-        tess.set_transform({}, fit.scale);
-        tess.set_solid_uv({0, 0});
-        tess.quad({{0, 0}, box}, {0, 0, 1, 1}, c);
-        run_shader(cmd, p, *cmd.material, false);
-        fit = full_fit;
-        viewport = full_viewport;
-        clip = full_clip;
-        target_fbo = full_fbo;
-        target_w = full_w;
-        target_h = full_h;
-        count_scale = fit.scale;
+        {
+            ViewportFit f;
+            f.scale = px;
+            f.logical = box;
+            f.window_px = {float(w), float(h)};
+            const TargetScope into(*this, t, f, w, h);
+            set_blending(false);
+            tess.set_transform({}, fit.scale);
+            tess.set_solid_uv({0, 0});
+            tess.quad({{0, 0}, box}, {0, 0, 1, 1}, c);
+            run_shader(cmd, p, *cmd.material, false);
+        }
         back_to_frame();
     }
 
@@ -1076,35 +1095,18 @@ struct GlRenderer::Impl {
     // What lies beneath the veil, into a target of half the frame's size each way (the
     // veil's composite scales it up).
     void draw_beneath_veil(const FrameRecording& frame, Place veil) {
-        const ViewportFit full_fit = fit;
-        const Scissor full_viewport = viewport;
-        const GLuint full_fbo = target_fbo;
-        const int full_w = target_w, full_h = target_h;
         const int hw = (viewport.w + 1) / 2, hh = (viewport.h + 1) / 2;
         ensure_target(beneath, hw, hh, 1, GL_LINEAR);
-        fit.scale = full_fit.scale * 0.5f;
-        fit.offset = {};
-        fit.window_px = {float(hw), float(hh)};
-        viewport = {0, 0, hw, hh};
-        target_fbo = beneath.fbo;
-        target_w = hw;
-        target_h = hh;
-        count_scale = fit.scale;
-        glBindFramebuffer(GL_FRAMEBUFFER, beneath.fbo);
-        glViewport(0, 0, hw, hh);
+        ViewportFit half = fit;
+        half.scale = fit.scale * 0.5f;
+        half.offset = {};
+        half.window_px = {float(hw), float(hh)};
+        const TargetScope into(*this, beneath, half, hw, hh);
         apply_scissor(viewport);
         const Color cc = frame.clear_color;
         glClearColor(cc.r * cc.a, cc.g * cc.a, cc.b * cc.a, cc.a);
         glClear(GL_COLOR_BUFFER_BIT);
         draw_layers(frame, {0, 0}, veil, hw, hh);
-        fit = full_fit;
-        viewport = full_viewport;
-        target_fbo = full_fbo;
-        target_w = full_w;
-        target_h = full_h;
-        count_scale = fit.scale;
-        glBindFramebuffer(GL_FRAMEBUFFER, target_fbo);
-        glViewport(viewport.x, viewport.y, viewport.w, viewport.h);
     }
 
     // The veil's pass for what lies beneath it and the textures over it, built on first
