@@ -750,6 +750,7 @@ function fakePad() {
   const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
   const pad = { id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0, axes: [0, 0, 0, 0], buttons };
   window.mkPad = (i, down) => { buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 }; pad.timestamp += 1; };
+  window.mkStick = (x, y) => { pad.axes = [x, y, 0, 0]; pad.timestamp += 1; };
   Object.defineProperty(Navigator.prototype, 'getGamepads', { value: () => [pad, null, null, null], configurable: true });
 }
 const PAD_A = 0, PAD_B = 1, PAD_DOWN = 13, PAD_RIGHT = 15;
@@ -780,7 +781,7 @@ await check('a gamepad leads the page from the splash through the name rite and 
   expect(pageErrors(page).length === 0, 'page errors: ' + pageErrors(page).join('; '));
 }));
 
-await check('a gamepad in the page: its pad moves the focus over the title, A opens the store and moves in it, B closes it', () => inBrowser(async (b) => {
+await check('a gamepad in the page: its pad moves the focus over the title, A opens the store, the pad and the stick move in it, B closes it', () => inBrowser(async (b) => {
   const page = await openPage(b, { before: fakePad });
   await page.goto(base + 'index.html?screens=1');
   await waitLine(page, /^screens: title$/, 30000);
@@ -803,6 +804,14 @@ await check('a gamepad in the page: its pad moves the focus over the title, A op
   await press(DOWN);
   const inStore = await focusLines(n);
   expect(inStore.length >= 1 && !inStore.includes('screens: focus none'), 'the pad moved no focus in the store: ' + inStore.join(' | '));
+  // The left stick leaned up and let go moves it back as the pad's up does.
+  n = await lineCount();
+  await page.evaluate(() => window.mkStick(0.1, -0.9));
+  await moreFrames(page, 3);
+  await page.evaluate(() => window.mkStick(0, 0));
+  await moreFrames(page, 3);
+  const leaned = await focusLines(n);
+  expect(leaned.length === 1 && leaned[0] === inStore[inStore.length - 2], 'the stick did not move the focus back up: ' + leaned.join(' | ') + ' after ' + inStore.join(' | '));
   n = await lineCount();
   await press(B);
   await moreFrames(page, 30);

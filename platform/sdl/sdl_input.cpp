@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_input.hpp"
 
+#include <algorithm>
+
 #include <SDL.h>
 
 namespace plat {
@@ -61,6 +63,12 @@ Vec2 SdlInput::from_points(float x, float y) const {
 
 Vec2 SdlInput::from_normalised(float x, float y) const {
     return fit_.to_logical({x * fit_.window_px.x, y * fit_.window_px.y});
+}
+
+SdlInput::Stick& SdlInput::stick_of(std::int32_t controller) {
+    for (Stick& s : sticks_)
+        if (s.controller == controller) return s;
+    return sticks_.emplace_back(Stick{controller});
 }
 
 int SdlInput::finger_index(std::int64_t id, bool allocate) {
@@ -133,6 +141,20 @@ void SdlInput::translate(const SDL_Event& e, std::vector<InputEvent>& out) {
         case SDL_CONTROLLERBUTTONUP: {
             PadButton b = pad_button(e.cbutton.button);
             if (b != PadButton::None) out.push_back(InputEvent::pad(b, e.type == SDL_CONTROLLERBUTTONDOWN));
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            const bool x = e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX, y = e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY;
+            if (!x && !y) break;
+            Stick& s = stick_of(e.caxis.which);
+            (x ? s.x : s.y) = std::max(-1.0f, float(e.caxis.value) / 32767.0f);
+            s.ways.move(s.x, s.y, [&](InputEvent ev) { out.push_back(std::move(ev)); });
+            break;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            Stick& s = stick_of(e.cdevice.which);  // a way it held is let go
+            s.x = s.y = 0;
+            s.ways.move(0, 0, [&](InputEvent ev) { out.push_back(std::move(ev)); });
             break;
         }
         case SDL_WINDOWEVENT:

@@ -220,14 +220,19 @@ void PageInput::poll_pads() {
     // A browser lists no pad until one of its buttons is pressed while the page is shown.
     if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
     const int n = emscripten_get_num_gamepads();
-    held_.assign(std::size_t(std::max(0, n)), 0);
+    held_.assign(std::size_t(std::max(0, n)), {});
     for (int p = 0; p < n; ++p) {
         EmscriptenGamepadEvent g;
         if (emscripten_get_gamepad_status(p, &g) != EMSCRIPTEN_RESULT_SUCCESS || !g.connected) continue;
         // Pads of another layout are read as the standard one: their first buttons are
-        // nearly always the face buttons.
+        // nearly always the face buttons, their first axes the left stick.
+        PadSampler::Pad& pad = held_[std::size_t(p)];
         for (int b = 0; b < std::min(g.numButtons, 32); ++b)
-            if (g.digitalButton[b]) held_[std::size_t(p)] |= PadSampler::Held(1) << b;
+            if (g.digitalButton[b]) pad.buttons |= PadSampler::Held(1) << b;
+        if (g.numAxes >= 2) {
+            pad.stick_x = float(g.axis[0]);
+            pad.stick_y = float(g.axis[1]);
+        }
     }
     pads_.sample(held_, sink_);
 }

@@ -66,7 +66,7 @@ private:
     Vec2 mouse_;
     std::vector<Finger> fingers_;
     PadSampler pads_;
-    std::vector<PadSampler::Held> held_;
+    std::vector<PadSampler::Pad> held_;
 };
 
 }  // namespace plat

@@ -12,12 +12,18 @@ namespace {
 constexpr PadSampler::Held A = 1u << 0, B = 1u << 1, LT = 1u << 6, START = 1u << 9, UP = 1u << 12,
                            RIGHT = 1u << 15, GUIDE = 1u << 16, PAST = 1u << 20;
 
-std::string events_of(PadSampler& s, const std::vector<PadSampler::Held>& pads) {
-    std::string out;
-    s.sample(pads, [&](InputEvent e) {
+std::function<void(InputEvent)> into(std::string& out) {
+    return [&out](InputEvent e) {
         EXPECT_EQ(e.type, InputEvent::Type::PadButton);
         out += (out.empty() ? "" : " ") + std::to_string(int(e.pad_button)) + (e.pressed ? "+" : "-");
-    });
+    };
+}
+
+std::string events_of(PadSampler& s, const std::vector<PadSampler::Held>& held) {
+    std::vector<PadSampler::Pad> pads;
+    for (PadSampler::Held h : held) pads.push_back({h});
+    std::string out;
+    s.sample(pads, into(out));
     return out;
 }
 
@@ -59,4 +65,38 @@ TEST(PadSampler, TwoPadsHoldingTheSameButtonEachReportIt) {
     PadSampler s;
     EXPECT_EQ(events_of(s, {A, A}), "1+ 1+");
     EXPECT_EQ(events_of(s, {0, A}), "1-");
+}
+
+TEST(StickWays, OneWayAtATimeWithRoomBeforeItLetsGo) {
+    // PadButton values: DpadUp 12, DpadDown 13, DpadLeft 14, DpadRight 15.
+    struct Step { float x, y; const char* events; };
+    const Step steps[] = {
+        {0.0f, 0.0f, ""},
+        {0.0f, 0.45f, ""},        // short of the press line
+        {0.1f, 0.6f, "13+"},      // down
+        {0.0f, 0.4f, ""},         // eased back, still past the release line: held
+        {0.0f, 0.3f, "13-"},      // let go
+        {0.7f, -0.6f, "15+"},     // a diagonal: the way it leans furthest
+        {0.55f, -0.6f, ""},       // the held way stays while it leans past the release line
+        {0.2f, -0.9f, "15- 12+"}, // over to up
+        {-0.9f, 0.0f, "12- 14+"}, // straight across to the left
+        {0.0f, 0.0f, "14-"},
+    };
+    StickWays w;
+    int n = 0;
+    for (const Step& s : steps) {
+        std::string out;
+        w.move(s.x, s.y, into(out));
+        EXPECT_EQ(out, s.events) << "step " << n++;
+    }
+}
+
+TEST(PadSampler, ThePadsLeftStickMovesAsItsWaysAndIsLetGoWithThePad) {
+    PadSampler s;
+    std::string out;
+    s.sample({PadSampler::Pad{A, 0.0f, 0.8f}}, into(out));
+    EXPECT_EQ(out, "1+ 13+");
+    out.clear();
+    s.sample({}, into(out));  // the pad went away
+    EXPECT_EQ(out, "1- 13-");
 }

@@ -2,6 +2,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <cstdlib>
 
@@ -94,6 +96,11 @@ private:
         pad.type = SDL_CONTROLLERBUTTONDOWN;
         pad.cbutton.button = SDL_CONTROLLER_BUTTON_START;
         push(pad);
+        SDL_Event stick{};  // the left stick pushed down: the d-pad's down
+        stick.type = SDL_CONTROLLERAXISMOTION;
+        stick.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
+        stick.caxis.value = 30000;
+        push(stick);
         SDL_Event w{};
         w.type = SDL_WINDOWEVENT;
         w.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
@@ -149,6 +156,10 @@ TEST(GLHost, RunsTheGameAndTranslatesItsInput) {
     const InputEvent* pad = r.find(InputEvent::Type::PadButton);
     ASSERT_TRUE(pad);
     EXPECT_EQ(pad->pad_button, PadButton::Start);
+    const bool stick_down = std::any_of(r.seen.begin(), r.seen.end(), [](const InputEvent& e) {
+        return e.type == InputEvent::Type::PadButton && e.pad_button == PadButton::DpadDown && e.pressed;
+    });
+    EXPECT_TRUE(stick_down) << "the left stick leaning down is the d-pad's down";
     const InputEvent* focus = r.find(InputEvent::Type::Focus);
     ASSERT_TRUE(focus);
     EXPECT_FALSE(focus->pressed);
