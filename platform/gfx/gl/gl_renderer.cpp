@@ -28,6 +28,7 @@ struct GlTexture final : GpuResource {
     bool premultiplied = true;
     bool repeat = false;
     CoverageHull hull;  // where the image has coverage, found at upload
+    std::uint64_t serial = 0;  // this renderer's count of textures made, never used twice
     ~GlTexture() override {
         if (id && device && device->alive) glDeleteTextures(1, &id);
     }
@@ -132,7 +133,7 @@ struct GlRenderer::Impl {
 
     ~Impl() {
         if (!ok) return;
-        for (Target* t : {&scene, &normals, &lightbuf, &beneath, &reduced}) release_target(*t);
+        for (Target* t : {&scene, &normals, &lightbuf, &beneath, &reduced, &kept}) release_target(*t);
         for (auto* p : {&sprite, &solid, &sprite_lit, &solid_lit, &normal, &light})
             if (p->id) glDeleteProgram(p->id);
         for (auto& row : veil_composite)
@@ -224,6 +225,7 @@ struct GlRenderer::Impl {
         if (!g || g->device != device) {
             auto fresh = std::make_unique<GlTexture>();
             fresh->device = device;
+            fresh->serial = ++textures_made;
             glGenTextures(1, &fresh->id);
             g = fresh.get();
             t.gpu = std::move(fresh);
@@ -1032,14 +1034,17 @@ struct GlRenderer::Impl {
             // Beneath an opaque veil nothing is drawn.
             const Place at{veil.layer, veil.command};
             const bool through = veil.alpha < 1 && (at.layer > 0 || at.command > 0);
-            const int over = textures_over_veil(frame, veil);
+            const OverVeil over = textures_over_veil(frame, veil);
+            const int layers = over.direct + (over.kept > 0 ? 1 : 0);
             bool half = through && veil.alpha >= HALF_BENEATH_ALPHA;
-            const gl::Program* pass = half || over > 0 ? veil_program(half, over) : nullptr;
+            const gl::Program* pass = half || layers > 0 ? veil_program(half, layers) : nullptr;
             half = half && pass;
             if (half) draw_beneath_veil(frame, at);
             else if (through) draw_layers(frame, start, at, w, h);
+            if (pass && over.kept > 0) keep_over_veil(frame, veil, over);
             if (pass) composite_veil(frame, veil, half, over, *pass);
-            draw_layers(frame, pass ? Place{at.layer, at.command + 1 + std::size_t(over)} : at, end, w, h);
+            const std::size_t taken = std::size_t(over.direct + over.kept);
+            draw_layers(frame, pass ? Place{at.layer, at.command + 1 + taken} : at, end, w, h);
         }
         glDisable(GL_SCISSOR_TEST);
     }
@@ -1123,26 +1128,85 @@ struct GlRenderer::Impl {
         return p.id ? &p : nullptr;
     }
 
-    // How many of the commands right after the veil (at most two) are textures over the
-    // whole frame, which its pass can take.
-    int textures_over_veil(const FrameRecording& frame, const Veil& veil) {
+    // The textures right after the veil that its pass takes: `direct` ones over the whole
+    // frame, read in the pass itself (the grain, tiled, reads one texel a pixel), then `kept`
+    // ones laid into a picture of the frame's size that the pass reads one texel a pixel
+    // (the top glow and the vignette, stretched: a filtered read of a magnified texture is
+    // the dearest thing a software rasteriser does to a pixel). The kept picture is made
+    // again only when one of its textures or its place changes; overlays keep theirs still.
+    struct OverVeil {
+        int direct = 0, kept = 0;
+    };
+    static constexpr int MAX_KEPT = 4;
+
+    OverVeil textures_over_veil(const FrameRecording& frame, const Veil& veil) {
         const LayerRecording& layer = *frame.layers[veil.layer];
         const auto commands = layer.canvas.commands();
         clip = viewport;
-        int n = 0;
-        for (std::size_t k = veil.command + 1; n < 2 && k < commands.size(); ++k, ++n) {
+        int n = 0, full = 0;  // textures in a row; of them, the leading ones over the whole frame
+        for (std::size_t k = veil.command + 1; n < 1 + MAX_KEPT && k < commands.size(); ++k, ++n) {
             const DrawCmd& cmd = commands[k];
-            if (cmd.kind != DrawKind::Texture || !cmd.texture || !covers_frame(cmd, layer.transform * cmd.xf)) break;
+            const Transform2D xf = layer.transform * cmd.xf;
+            if (cmd.kind != DrawKind::Texture || !cmd.texture || xf.b != 0 || xf.c != 0) break;
+            if (full == n && covers_frame(cmd, xf)) ++full;
         }
-        return n;
+        if (n <= 2 && full == n) return {n, 0};  // as many as the pass reads itself
+        const int direct = std::min(full, 1);
+        return {direct, n - direct};
     }
 
-    // The veil and the `textures` full-frame textures drawn right after it (the grain and
-    // the vignette of an overlay's atmosphere) in one pass: blended over what the frame
-    // holds, or, with `beneath`, written over the whole frame with the half-size target
+    // What the kept picture was made from.
+    struct KeptPart {
+        std::uint64_t texture, version;  // the texture's serial (an address may come again)
+        Rect2 rect, uv;
+        Color color;
+        Transform2D xf;
+        bool tile;
+        bool operator==(const KeptPart&) const = default;
+    };
+    Target kept;
+    std::vector<KeptPart> kept_from, kept_now;
+    std::uint64_t textures_made = 0;
+    Scissor kept_viewport;
+    float kept_scale = 0;
+
+    void keep_over_veil(const FrameRecording& frame, const Veil& veil, const OverVeil& over) {
+        const LayerRecording& layer = *frame.layers[veil.layer];
+        const auto commands = layer.canvas.commands();
+        const std::size_t first = veil.command + 1 + std::size_t(over.direct);
+        kept_now.clear();
+        for (std::size_t k = first; k < first + std::size_t(over.kept); ++k) {
+            const DrawCmd& cmd = commands[k];
+            prepare(*cmd.texture, false);
+            kept_now.push_back({resource(*cmd.texture).serial, cmd.texture->version(), cmd.rect, cmd.uv,
+                                cmd.color * layer.tint, layer.transform * cmd.xf, cmd.tile});
+        }
+        if (kept.fbo && kept_now == kept_from && kept_viewport == viewport && kept_scale == fit.scale) return;
+        kept_from = kept_now;
+        kept_viewport = viewport;
+        kept_scale = fit.scale;
+        ensure_target(kept, viewport.w, viewport.h, 1, GL_NEAREST);
+        ViewportFit f = fit;
+        f.offset = {};
+        f.window_px = {float(viewport.w), float(viewport.h)};
+        {
+            const TargetScope into(*this, kept, f, viewport.w, viewport.h);
+            apply_scissor(viewport);
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT);
+            draw_commands(layer, layer.tint, first, first + std::size_t(over.kept));
+        }
+        apply_scissor(viewport);
+        state = {};
+    }
+
+    // The veil, the textures over it read directly and the kept picture of the others (an
+    // overlay's grain, then its top glow and vignette) in one pass: blended over what the
+    // frame holds, or, with `beneath`, written over the whole frame with the half-size target
     // scaled up at the share the veil lets through.
-    void composite_veil(const FrameRecording& frame, const Veil& veil, bool beneath, int textures,
+    void composite_veil(const FrameRecording& frame, const Veil& veil, bool beneath, const OverVeil& over,
                         const gl::Program& p) {
+        const int textures = over.direct;
         const LayerRecording& layer = *frame.layers[veil.layer];
         const auto commands = layer.canvas.commands();
         glUseProgram(p.id);
@@ -1174,6 +1238,15 @@ struct GlRenderer::Impl {
             glUniform4f(p.loc("u_map" + k), mx, my, cmd.uv.position.x - x0 * mx, cmd.uv.position.y - y0 * my);
             const Color c = premultiplied(cmd.color * layer.tint);
             glUniform4f(p.loc("u_color" + k), c.r, c.g, c.b, c.a);
+        }
+        if (over.kept > 0) {  // texel for pixel, both counted from the viewport's corner
+            const std::string k = std::to_string(textures);
+            glActiveTexture(GLenum(GL_TEXTURE1 + textures));
+            glBindTexture(GL_TEXTURE_2D, kept.tex[0]);
+            glUniform1i(p.loc("u_tex" + k), 1 + textures);
+            glUniform4f(p.loc("u_map" + k), 1.0f / float(viewport.w), 1.0f / float(viewport.h),
+                        -float(viewport.x) / float(viewport.w), -float(viewport.y) / float(viewport.h));
+            glUniform4f(p.loc("u_color" + k), 1, 1, 1, 1);
         }
         tess.set_transform({}, fit.scale);
         tess.quad({{0, 0}, fit.logical}, {0, 0, 1, 1}, Color::white());

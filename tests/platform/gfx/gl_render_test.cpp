@@ -388,7 +388,9 @@ namespace {
 // overlay lies in a clip that covers the frame, so each of its layers is drawn on its own:
 // the picture the folded overlay has to match.
 struct OverlayScene {
-    std::shared_ptr<Texture> checker, grain, ring;
+    std::shared_ptr<Texture> checker, grain, ring, glow;
+    bool with_glow = false;   // a filtered glow over the top band, between the grain and the ring
+    float ring_alpha = 0.9f;  // read when the frame is recorded
     OverlayScene() {
         Image c(8, 8, 4), g(16, 16, 1), r(64, 64, 1);
         for (int y = 0; y < 8; ++y)
@@ -402,6 +404,10 @@ struct OverlayScene {
                 const float d = std::hypot(x / 64.0f - 0.5f, y / 64.0f - 0.5f) * 2;
                 *r.at(x, y) = std::uint8_t(255 * std::clamp((d - 0.5f) / 0.5f, 0.0f, 1.0f));
             }
+        Image gl(32, 32, 1);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) *gl.at(x, y) = std::uint8_t(255 - 8 * y);
+        glow = Texture::from_image(std::move(gl), {.coverage = true});
         checker = Texture::from_image(std::move(c), {.filter = false});
         grain = Texture::from_image(std::move(g), {.filter = false, .repeat = true});
         ring = Texture::from_image(std::move(r), {.coverage = true});
@@ -414,7 +420,8 @@ struct OverlayScene {
             if (unfolded) c.push_clip({0, 0, size.x, size.y});
             c.draw_rect({0, 0, size.x, size.y}, {0.04f, 0.035f, 0.03f, veil_alpha});
             c.draw_texture_tiled(*grain, {0, 0, size.x, size.y}, {1, 1, 1, 0.2f});
-            c.draw_texture(*ring, {0, 0, size.x, size.y}, {0, 0, 0, 0.9f});
+            if (with_glow) c.draw_texture(*glow, {0, 0, size.x, size.y * 0.4f}, {0.5f, 0.05f, 0.08f, 0.55f});
+            c.draw_texture(*ring, {0, 0, size.x, size.y}, {0, 0, 0, ring_alpha});
             if (unfolded) c.pop_clip();
             c.draw_rect({size.x * 0.4f, size.y * 0.4f, 40, 16}, {0.76f, 0.07f, 0.12f});
         });
@@ -447,6 +454,45 @@ TEST_F(GLRender, AVeilAndTheTexturesOverItAreOnePass) {
         EXPECT_EQ(before.fullscreen_passes, 4u) << k.name;  // the ground, the veil, the grain, the ring
         EXPECT_EQ(after.fullscreen_passes, 2u) << k.name;   // the ground, the overlay
         EXPECT_LT(after.overdraw(), before.overdraw() - 1.5) << k.name;  // the ring's clear middle is not drawn unfolded
+    }
+}
+
+// With a glow between the grain and the vignette (the kit's atmosphere), the glow and the
+// vignette are laid once into a picture of the frame's size that the veil's pass reads;
+// the next frames reuse it while they stay the same, and a change shows at once.
+TEST_F(GLRender, AnOverlaysGlowAndVignetteAreKeptAsOnePictureWhileTheyStayTheSame) {
+    struct Case { const char* name; Vec2 logical; int w, h; };
+    const Case cases[] = {
+        {"kept_1x", {240, 135}, 240, 135},
+        {"kept_bars", {240, 135}, 400, 135},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        OverlayScene scene;
+        scene.with_glow = true;
+        SceneTree folded_tree, unfolded_tree;
+        scene.build(folded_tree, k.logical, 0.9f, false);
+        scene.build(unfolded_tree, k.logical, 0.9f, true);
+        for (float ring_alpha : {0.9f, 0.9f, 0.5f}) {
+            scene.ring_alpha = ring_alpha;
+            const Image want = shoot(unfolded_tree, k.logical, k.w, k.h, std::string(k.name) + "_unfolded");
+            const RenderStats unfolded = renderer().stats();
+            const Image first = shoot(folded_tree, k.logical, k.w, k.h, k.name);
+            const RenderStats made = renderer().stats();
+            const Image again = shoot(folded_tree, k.logical, k.w, k.h, k.name);
+            const RenderStats kept = renderer().stats();
+            for (const Image* got : {&first, &again}) {
+                // One rounding more than drawn apart: the kept picture is stored in 8 bits.
+                const Difference d = compare(*got, want, 3.5 / 255);
+                EXPECT_EQ(d.far_pixels, 0u) << "ring alpha " << ring_alpha << ": mean difference " << d.mean;
+            }
+            EXPECT_EQ(unfolded.fullscreen_passes, 4u);  // the ground, the veil, the grain, the ring
+            EXPECT_EQ(kept.fullscreen_passes, 2u);      // the ground, the overlay
+            // Reused, the picture costs nothing but its read in the overlay's pass: the glow's
+            // and the ring's pixels (about 0.4 + 0.9 of the frame) are not written again.
+            EXPECT_LT(kept.overdraw(), made.overdraw() - 1.0) << "ring alpha " << ring_alpha;
+            EXPECT_LT(kept.overdraw(), unfolded.overdraw() - 1.5) << "ring alpha " << ring_alpha;
+        }
     }
 }
 
