@@ -68,7 +68,7 @@ Vec2 SdlInput::from_normalised(float x, float y) const {
 SdlInput::Stick& SdlInput::stick_of(std::int32_t controller) {
     for (Stick& s : sticks_)
         if (s.controller == controller) return s;
-    return sticks_.emplace_back(Stick{controller});
+    return sticks_.emplace_back(Stick{controller, 0, 0, {}});
 }
 
 int SdlInput::finger_index(std::int64_t id, bool allocate) {

@@ -21,7 +21,7 @@ std::function<void(InputEvent)> into(std::string& out) {
 
 std::string events_of(PadSampler& s, const std::vector<PadSampler::Held>& held) {
     std::vector<PadSampler::Pad> pads;
-    for (PadSampler::Held h : held) pads.push_back({h});
+    for (PadSampler::Held h : held) pads.push_back({h, 0, 0});
     std::string out;
     s.sample(pads, into(out));
     return out;
