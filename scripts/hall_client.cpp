@@ -7,6 +7,7 @@
 #include "platform/gfx/font.hpp"
 #include "platform/os/files.hpp"
 #include "platform/os/http.hpp"
+#include "platform/os/json_fields.hpp"
 #include "platform/os/json_store.hpp"
 #include "platform/os/log.hpp"
 #include "platform/ui/line_edit.hpp"
@@ -22,18 +23,10 @@ namespace {
 
 using Json = nlohmann::json;
 using Outcome = plat::HttpResponse::Outcome;
+using plat::whole_member;
 
 constexpr std::int64_t MAX_VALUE = 1'000'000'000;
 constexpr std::size_t MAX_ROWS = 100;
-
-std::optional<std::int64_t> whole(const Json& o, const char* key, std::int64_t lo, std::int64_t hi) {
-    const auto it = o.find(key);
-    if (it == o.end() || !it->is_number_integer()) return std::nullopt;
-    if (it->is_number_unsigned() && it->get<std::uint64_t>() > std::uint64_t(hi)) return std::nullopt;
-    const std::int64_t v = it->get<std::int64_t>();
-    if (v < lo || v > hi) return std::nullopt;
-    return v;
-}
 
 /// A name as a board may show it: one line of valid UTF-8, trimmed, at most MAX_NAME_CHARS.
 std::optional<std::string> shown_name(const Json& o) {
@@ -57,8 +50,8 @@ std::optional<std::string> shown_name(const Json& o) {
 
 std::optional<HallRow> read_row(const Json& r) {
     if (!r.is_object()) return std::nullopt;
-    const auto rank = whole(r, "rank", 1, MAX_VALUE), player = whole(r, "player", 1, INT64_MAX),
-               value = whole(r, "value", 0, MAX_VALUE);
+    const auto rank = whole_member(r, "rank", 1, MAX_VALUE), player = whole_member(r, "player", 1, INT64_MAX),
+               value = whole_member(r, "value", 0, MAX_VALUE);
     if (!rank || !player || !value) return std::nullopt;
     HallRow row{*rank, *player, *value, {}};
     if (r.contains("name")) {
@@ -145,7 +138,7 @@ void HallClient::load_identity() {
     if (id.found()) {
         if (const auto it = id.doc.find("install"); it != id.doc.end() && it->is_string() && install_id_shape(*it))
             install_ = it->get<std::string>();
-        if (const auto p = whole(id.doc, "player", 1, INT64_MAX)) player_ = *p;
+        if (const auto p = whole_member(id.doc, "player", 1, INT64_MAX)) player_ = *p;
     }
     if (install_.empty()) {
         install_ = random_install_id();
@@ -227,7 +220,7 @@ void HallClient::send(const Json& body, Done done) {
             plat::error_line("hall: the run was refused: " + why);
             return done(false, "The hall turned the run away.");
         }
-        if (const auto p = whole(j, "player", 1, INT64_MAX); p && p != player_) {
+        if (const auto p = whole_member(j, "player", 1, INT64_MAX); p && p != player_) {
             player_ = *p;
             save_identity();
         }
@@ -269,8 +262,8 @@ std::optional<std::vector<HallGhost>> HallClient::read_ghosts(const std::string&
     std::vector<HallGhost> out;
     for (const Json& g : *list) {
         if (!g.is_object()) return std::nullopt;
-        const auto rank = whole(g, "rank", 1, MAX_VALUE), d = whole(g, "distance_m", 0, MAX_VALUE),
-                   s = whole(g, "shards", 0, MAX_VALUE);
+        const auto rank = whole_member(g, "rank", 1, MAX_VALUE), d = whole_member(g, "distance_m", 0, MAX_VALUE),
+                   s = whole_member(g, "shards", 0, MAX_VALUE);
         const auto name = shown_name(g);
         const auto code = g.find("run_code");
         if (!rank || !d || !s || !name || code == g.end() || !code->is_string()) return std::nullopt;

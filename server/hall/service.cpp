@@ -9,6 +9,7 @@
 #include <httplib.h>
 #include <pqxx/pqxx>
 
+#include "platform/os/json_fields.hpp"
 #include "scripts/ghost.hpp"
 #include "scripts/run_replay.hpp"
 #include "server/hall/checker.hpp"
@@ -64,15 +65,6 @@ std::optional<json> object_body(const httplib::Request& req) {
 const std::string* text_at(const json& o, const char* key) {
     const auto it = o.find(key);
     return it != o.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
-}
-
-std::optional<std::int64_t> whole_at(const json& o, const char* key, std::int64_t lo, std::int64_t hi) {
-    const auto it = o.find(key);
-    if (it == o.end() || !it->is_number_integer()) return std::nullopt;
-    if (it->is_number_unsigned() && it->get<std::uint64_t>() > std::uint64_t(hi)) return std::nullopt;
-    const std::int64_t v = it->get<std::int64_t>();
-    if (v < lo || v > hi) return std::nullopt;
-    return v;
 }
 
 bool user_id_shape(std::string_view s) {
@@ -301,7 +293,7 @@ Reply HallService::credit(const httplib::Request& req, const std::string& hoard)
     if (!is_token(hoard, 1, 64)) return refuse(400, "a hoard id is 1 to 64 letters, digits, _ or -");
     const auto body = object_body(req);
     if (!body) return refuse(400, "the body is not a JSON object");
-    const auto shards = whole_at(*body, "shards", 1, MAX_CREDIT);
+    const auto shards = plat::whole_member(*body, "shards", 1, MAX_CREDIT);
     const std::string* credit_id = text_at(*body, "credit_id");
     if (!shards) return refuse(400, "\"shards\" is not a whole number from 1 to " + std::to_string(MAX_CREDIT));
     if (!credit_id || !is_token(*credit_id, 1, 64))
@@ -337,8 +329,8 @@ Reply HallService::submit_run(const httplib::Request& req) {
     const auto claim_it = body->find("claim");
     if (claim_it == body->end() || !claim_it->is_object()) return refuse(400, "\"claim\" is not an object");
     mirk::RunClaim claim;
-    const auto distance = whole_at(*claim_it, "distance_m", 0, 100'000'000);
-    const auto shards = whole_at(*claim_it, "shards", 0, 1'000'000'000);
+    const auto distance = plat::whole_member(*claim_it, "distance_m", 0, 100'000'000);
+    const auto shards = plat::whole_member(*claim_it, "shards", 0, 1'000'000'000);
     const std::string* end = text_at(*claim_it, "end");
     if (!distance || !shards || !end || (*end != "caught" && *end != "hunt_won"))
         return refuse(400, "\"claim\" needs \"distance_m\", \"shards\" and \"end\" (caught or hunt_won)");
