@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_figures.hpp"
 #include "platform/gfx/frame_recording.hpp"
 #include "platform/gfx/gl/gl_api.hpp"
 #include "platform/os/headless_host.hpp"
@@ -40,15 +41,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Figures {
-    double median_ms = 0, p99_ms = 0;
-};
-
-Figures figures(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    auto at = [&](double q) { return ms[std::min(ms.size() - 1, std::size_t(q * double(ms.size())))]; };
-    return {at(0.5), at(0.99)};
-}
+using bench::Figures;
+using bench::figures;
 
 // A busy moment: a blood-moon Halloween night in a pit-riddled stretch, with
 // every element of the display showing and the meter pulsing.
@@ -110,9 +104,9 @@ void null_frames() {
     }
     Figures rec_f = figures(record_ms), all_f = figures(frame_ms);
     std::printf("present null: recording median %.3f ms  p99 %.3f ms  (budget < 0.3 ms)  %zu commands\n",
-                rec_f.median_ms, rec_f.p99_ms, rec.command_count());
-    std::printf("present null: update + layout + recording median %.3f ms  p99 %.3f ms\n", all_f.median_ms,
-                all_f.p99_ms);
+                rec_f.median, rec_f.p99, rec.command_count());
+    std::printf("present null: update + layout + recording median %.3f ms  p99 %.3f ms\n", all_f.median,
+                all_f.p99);
 }
 
 // Processor time of the whole process (every llvmpipe thread included), in ms.
@@ -158,7 +152,7 @@ void gl_frames(plat::SdlGlWindow& window, plat::GlRenderer& renderer, bool lit, 
     const plat::Vec2 px = window.drawable_size();
     std::printf("present gl%s %dx%d (%dx, LP_NUM_THREADS=%s, %u cores): median %.2f ms  p99 %.2f ms  cpu %.1f ms%s\n",
                 lit ? "" : " unlit", int(px.x), int(px.y), scale, threads ? threads : "default",
-                std::thread::hardware_concurrency(), fig.median_ms, fig.p99_ms, cpu,
+                std::thread::hardware_concurrency(), fig.median, fig.p99, cpu,
                 lit && scale == 1 ? "  (budget < 8 ms median)" : "");
     std::printf("present gl%s %dx: overdraw %.2f (max %.2f; blended %.2f, opaque %.2f), %.1f full-screen passes, "
                 "%.1f draw calls per frame%s, %.1f lights, %zu commands\n",
@@ -225,7 +219,7 @@ void screen_frames(plat::SdlGlWindow& window, plat::GlRenderer& renderer, int sc
             const double n = double(ms.size());
             std::printf("present %s %dx (LP_NUM_THREADS=%s): median %.2f ms  p99 %.2f ms  cpu %.1f ms  overdraw %.2f, "
                         "%.1f full-screen passes, %zu draw calls%s\n",
-                        name, scale, threads ? threads : "default", fig.median_ms, fig.p99_ms, (cpu_ms() - cpu0) / n,
+                        name, scale, threads ? threads : "default", fig.median, fig.p99, (cpu_ms() - cpu0) / n,
                         overdraw / n, double(passes) / n, renderer.stats().draw_calls,
                         scale == 1 ? "  (budget < 8 ms median at 4 threads)" : "");
             std::fflush(stdout);

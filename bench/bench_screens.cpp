@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_figures.hpp"
 #include "platform/gfx/frame_recording.hpp"
 #include "platform/gfx/gl/gl_renderer.hpp"
 #include "platform/gfx/gl/gl_api.hpp"
@@ -28,15 +29,8 @@ using mirk::test::ScreenWorld;
 
 double ms_since(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
-struct Figures {
-    double median = 0, p99 = 0;
-};
-
-Figures figures(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    auto at = [&](double q) { return ms[std::min(ms.size() - 1, std::size_t(q * double(ms.size())))]; };
-    return {at(0.5), at(0.99)};
-}
+using bench::Figures;
+using bench::figures;
 
 // Every card the store can show at once: the Yule cloak on sale (24 December), the Seven
 // Nights forced on as well as the Midwinter Blot, and a rich profile.

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_figures.hpp"
 #include "platform/gfx/frame_recording.hpp"
 #include "platform/gfx/gl/gl_api.hpp"
 #include "platform/gfx/gl/gl_renderer.hpp"
@@ -56,15 +57,8 @@ double cpu_ms() {
 
 double ms_between(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
-struct Figures {
-    double median = 0, p99 = 0;
-};
-Figures figures(std::vector<double> v) {
-    if (v.empty()) return {};
-    std::sort(v.begin(), v.end());
-    auto at = [&](double q) { return v[std::min(v.size() - 1, std::size_t(q * double(v.size())))]; };
-    return {at(0.5), at(0.99)};
-}
+using bench::Figures;
+using bench::figures;
 
 // ------------------------------------------------------------------ the real binary
 

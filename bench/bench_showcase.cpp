@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_figures.hpp"
 #include "platform/gfx/frame_recording.hpp"
 #include "platform/gfx/gl/gl_api.hpp"
 #include "platform/gfx/gl/gl_renderer.hpp"
@@ -42,15 +43,8 @@ double cpu_ms() {
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
 }
 
-struct Figures {
-    double median = 0, p99 = 0;
-};
-
-Figures figures(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    auto at = [&](double q) { return ms[std::min(ms.size() - 1, std::size_t(q * double(ms.size())))]; };
-    return {at(0.5), at(0.99)};
-}
+using bench::Figures;
+using bench::figures;
 
 // The store's showcase card: the width the store gives it, the height it asks for.
 constexpr plat::Vec2 STORE_SIZE{860, 250};
