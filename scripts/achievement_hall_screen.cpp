@@ -79,9 +79,7 @@ void AchievementHallScreen::rebuild() {
         lines_.push_back(l);
     }
     column_->add_child(Viking::divider());
-    auto back = std::make_unique<plat::Center>();
-    back->add_child(make_back_button({220, 52}));
-    column_->add_child(std::move(back));
+    add_back_row(*column_);
 }
 
 }  // namespace mirk

@@ -30,9 +30,7 @@ void CacheScreen::build_frame() {
     result_ = wrapped(box->add_child(g_.viking.body_label("", 17, Viking::GOLD)));
     result_->set_name("result");
     result_->set_custom_minimum_size({0, 24});
-    auto back = std::make_unique<plat::Center>();
-    back->add_child(make_back_button({220, 52}));
-    box->add_child(std::move(back));
+    add_back_row(*box);
 }
 
 void CacheScreen::rebuild() {

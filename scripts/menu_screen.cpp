@@ -145,6 +145,13 @@ plat::VBox* MenuScreenT<Base>::add_centred_panel(float min_width, float separati
 }
 
 template <class Base>
+void MenuScreenT<Base>::add_back_row(plat::Control& column) {
+    auto back = std::make_unique<plat::Center>();
+    back->add_child(make_back_button({220, 52}));
+    column.add_child(std::move(back));
+}
+
+template <class Base>
 std::unique_ptr<plat::Button> MenuScreenT<Base>::make_back_button(plat::Vec2 min_size) {
     auto b = g_.viking.make_button("BACK", Viking::IRON_LT);
     b->set_name("back");

@@ -74,6 +74,8 @@ protected:
     plat::VBox* add_centred_panel(float min_width = 560, float separation = 10);
     /// The "BACK" button, IRON_LT, raising back_pressed.
     std::unique_ptr<plat::Button> make_back_button(plat::Vec2 min_size = {160, 48});
+    /// A 220 x 52 BACK centred on a row of its own, at the end of `column`.
+    void add_back_row(plat::Control& column);
     /// A header row: the title on the left, BACK on the right.
     plat::HBox* add_header(plat::Control& parent, std::string_view title, float size = 34);
     /// Empties a container for a rebuild: its children are hidden now and freed at the end of

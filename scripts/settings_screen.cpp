@@ -101,9 +101,7 @@ void SettingsScreen::rebuild() {
     add_hall_card();
 
     list_->add_child(Viking::divider());
-    auto back = std::make_unique<plat::Center>();
-    back->add_child(make_back_button({220, 52}));
-    list_->add_child(std::move(back));
+    add_back_row(*list_);
 }
 
 plat::VBox* SettingsScreen::card_text(plat::Control& row, std::string_view title, std::string_view desc) {
