@@ -1,7 +1,9 @@
 #include "platform/os/headless_host.hpp"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/os/log.hpp"
 
@@ -70,6 +72,15 @@ double HeadlessHost::frame_delta() const {
     if (options_.delta > 0) return options_.delta;
     const int cap = display_.frame_cap();
     return cap > 0 ? 1.0 / cap : 1.0 / 60.0;
+}
+
+void HeadlessHost::settle_http(double limit_s) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit_s);
+    do {
+        step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } while (http_.in_flight() > 0 && std::chrono::steady_clock::now() < end);
+    step(2);
 }
 
 int HeadlessHost::step(int n) {

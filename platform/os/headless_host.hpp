@@ -78,6 +78,9 @@ public:
     void resize_window(Vec2 window_px);
     /// Runs up to `n` frames, fewer when the game asks to quit; returns the frames run.
     int step(int n = 1);
+    /// Runs frames a millisecond of real time apart until no HTTP request is in flight, at
+    /// most `limit_s` seconds of real time, then two more (for what the answers set off).
+    void settle_http(double limit_s = 10);
     /// Runs frames until the game quits; its exit status, or nullopt after `max_frames`.
     std::optional<int> run_until_quit(int max_frames);
     /// Frames run so far.

@@ -51,15 +51,8 @@ public:
         host.push_event(plat::InputEvent::mouse_button(plat::MouseButton::Left, false, at));
         host.step(2);
     }
-    /// Steps a frame at a time until no request is in flight (at most `limit_s` real seconds).
-    void settle(double limit_s = 30) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit_s);
-        do {
-            host.step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        } while (host.http().in_flight() > 0 && std::chrono::steady_clock::now() < end);
-        host.step(2);
-    }
+    /// Steps until no request is in flight (at most 30 real seconds).
+    void settle() { host.settle_http(30); }
     /// A run played by the careful player for `seconds`, then lost; the controller stays.
     mirk::CairnelGame& play(double seconds, bool daily = false) {
         if (game) host.tree().root().remove_child(game);

@@ -15,13 +15,7 @@
 namespace hall::test {
 namespace {
 
-void settle_http(mirk::test::Play& p) {
-    for (int i = 0; i < 20000 && p.host().http().in_flight() > 0; ++i) {
-        p.step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    p.step(2);
-}
+void settle_http(mirk::test::Play& p) { p.host().settle_http(30); }
 
 TEST(HallShell, TheGameSendsItsRunsAndRacesTheHallsGhost) {
     ::setenv(mirk::HallClient::ADDRESS_ENV, hall_env().main->url().c_str(), 1);

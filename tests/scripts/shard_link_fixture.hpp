@@ -102,15 +102,8 @@ public:
         click(*b);
     }
 
-    /// Steps (a millisecond apart) until no request is in flight, at most `limit_s` of real time.
-    void settle(double limit_s = 10) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit_s);
-        do {
-            host.step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        } while (host.http().in_flight() > 0 && std::chrono::steady_clock::now() < end);
-        host.step(2);
-    }
+    /// Steps until no request is in flight, at most `limit_s` of real time.
+    void settle(double limit_s = 10) { host.settle_http(limit_s); }
 
     /// What the service's "rec" case was sent, as recorded by the service.
     nlohmann::json seen() {

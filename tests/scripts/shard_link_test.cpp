@@ -463,11 +463,7 @@ TEST(ShardLinkShellTest, TheTitlesLinkButtonOpensTheScreenAndAGamepadLinksACode)
     EXPECT_EQ(screen->code_entry()->text(), "9");
     pad(plat::PadButton::DpadDown);  // LINK HOARD
     pad(plat::PadButton::A);
-    for (int i = 0; i < 5000 && p.host().http().in_flight() > 0; ++i) {
-        p.step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    p.step(2);
+    p.host().settle_http();
     EXPECT_EQ(screen->result_text(), "The hoard opens. +5 BONE SHARDS.");
     EXPECT_EQ(p.main().save_data().bone_shards, 5);
     EXPECT_EQ(p.main().save_data().linked_oskrel_id, "oskrel-7");
