@@ -72,14 +72,6 @@ struct Shell : Play {
         EXPECT_NE(main().game_over(), nullptr);
         return *main().game_over();
     }
-    /// Plays the simulated ad card through to its skip.
-    void watch_ad() {
-        ASSERT_TRUE(main().ads().card_open());
-        step(int(AdProvider::AD_SECONDS * 60) + 2);
-        ASSERT_NE(main().ads().skip_button(), nullptr);
-        main().ads().skip_button()->pressed.emit();
-        step();
-    }
 };
 
 TEST(MainFlow, TheSplashLeadsToTheTitleThroughOneFade) {

@@ -13,6 +13,7 @@
 #include "platform/gfx/canvas.hpp"
 #include "platform/os/headless_host.hpp"
 #include "platform/os/scratch_dir.hpp"
+#include "scripts/ad_provider.hpp"
 #include "scripts/game.hpp"
 #include "scripts/hud.hpp"
 #include "scripts/main.hpp"
@@ -101,6 +102,14 @@ public:
         key(k, true);
         step();
         key(k, false);
+        step();
+    }
+    /// Plays the simulated ad card through to its skip.
+    void watch_ad() {
+        ASSERT_TRUE(main().ads().card_open());
+        step(int(AdProvider::AD_SECONDS * 60) + 2);
+        ASSERT_NE(main().ads().skip_button(), nullptr);
+        main().ads().skip_button()->pressed.emit();
         step();
     }
     void click(plat::MouseButton b, plat::Vec2 at, bool down) { push(plat::InputEvent::mouse_button(b, down, at)); }

@@ -55,13 +55,6 @@ struct Game : Play {
     }
     template <class T>
     T* overlay() { return dynamic_cast<T*>(main().overlay()); }
-    void watch_ad() {
-        ASSERT_TRUE(main().ads().card_open());
-        step(int(AdProvider::AD_SECONDS * 60) + 2);
-        ASSERT_NE(main().ads().skip_button(), nullptr);
-        main().ads().skip_button()->pressed.emit();
-        step();
-    }
 };
 
 // Every title button of these screens opens a fresh one in the overlay slot; BACK, Escape and
