@@ -100,3 +100,30 @@ TEST(PadSampler, ThePadsLeftStickMovesAsItsWaysAndIsLetGoWithThePad) {
     s.sample({}, into(out));  // the pad went away
     EXPECT_EQ(out, "1- 13-");
 }
+
+TEST(StickWays, TheLinesThemselvesAndTheHeldWayCount) {
+    struct Step { float x, y; const char* events; };
+    const std::vector<std::vector<Step>> runs = {
+        {{0.0f, -0.5f, "12+"},    // exactly on the press line: pressed
+         {0.0f, -0.35f, ""},      // exactly on the release line: still held
+         {0.8f, -0.4f, ""},       // up stays held though the stick leans further right
+         {0.0f, 0.0f, "12-"}},
+        {{0.6f, 0.6f, "13+"},     // a tie goes to the vertical way
+         {0.0f, 0.0f, "13-"}},
+        {{-0.9f, 0.0f, "14+"},
+         {-0.9f, 0.0f, ""},       // held still: no event
+         {-0.4f, 0.1f, ""},       // eased back inside the press line, still past the release line
+         {0.0f, 0.0f, "14-"}},
+    };
+    int r = 0;
+    for (const auto& run : runs) {
+        StickWays w;
+        int n = 0;
+        for (const Step& s : run) {
+            std::string out;
+            w.move(s.x, s.y, into(out));
+            EXPECT_EQ(out, s.events) << "run " << r << " step " << n++;
+        }
+        ++r;
+    }
+}
